@@ -1,0 +1,3 @@
+#include "app/NewProjectApplication.h"
+
+START_JUCE_APPLICATION(NewProjectApplication)

@@ -1,0 +1,65 @@
+#include "app/ProcessUtils.h"
+
+#include "platform/ChildProcessRunner.h"
+#include "platform/Redaction.h"
+
+juce::StringArray ProcessUtils::splitCommandLine(const juce::String& command)
+{
+    juce::StringArray tokens;
+    juce::String current;
+    bool quoted = false;
+
+    for (auto p = command.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c == '"')
+        {
+            quoted = !quoted;
+        }
+        else if (c == ' ' && !quoted)
+        {
+            if (current.isNotEmpty())
+                tokens.add(current);
+            current.clear();
+        }
+        else
+        {
+            current += juce::String::charToString(c);
+        }
+    }
+
+    if (current.isNotEmpty())
+        tokens.add(current);
+    return tokens;
+}
+
+int ProcessUtils::runCommandSilentlyBlocking(const juce::String& command)
+{
+    juce::Logger::writeToLog("Executing command silently: " + platform::redactSecrets(command));
+
+    using Outcome = platform::ChildProcessRunner::Outcome;
+    const auto result = platform::ChildProcessRunner::run(splitCommandLine(command), timeoutMs);
+
+    int exitCode = -1;
+    switch (result.outcome)
+    {
+        case Outcome::exited:
+            exitCode = result.exitCode;
+            break;
+        case Outcome::failedToStart:
+            juce::Logger::writeToLog("Failed to start process");
+            break;
+        case Outcome::timedOut:
+            juce::Logger::writeToLog("Process timed out");
+            break;
+        case Outcome::signalled:
+            juce::Logger::writeToLog("Process ended by signal " + juce::String(result.exitCode));
+            break;
+        case Outcome::interrupted:
+            juce::Logger::writeToLog("Process stopped: its thread was asked to exit");
+            break;
+    }
+
+    juce::Logger::writeToLog("Command completed with exit code: " + juce::String(exitCode));
+    return exitCode;
+}

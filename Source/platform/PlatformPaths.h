@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Folders of the operating system, as the program sees them on every platform.
+namespace platform
+{
+// Common application-data folder (C:\ProgramData on Windows): KAVO_PROGRAMDATA when set, else
+// $XDG_DATA_HOME, else ~/.local/share.
+juce::File getCommonAppDataFolder();
+
+// Per-user application-data folder (%APPDATA% on Windows).
+juce::File getUserAppDataFolder();
+
+// The shared data folder the plug-in reads: <common folder>/Corvane/shared.
+juce::File getSharedDataFolder();
+
+// Maps a fixed Windows path such as "C:/ProgramData/Corvane/shared/..." (either separator, any
+// letter case of the drive and folder) onto the common folder. Any other absolute path is returned
+// with its separators normalised; a relative text or an unknown drive gives an invalid File.
+juce::File resolveProgramPath(const juce::String& windowsStylePath);
+
+// True when `candidate` is `folder` itself or lies below it (after resolving "." and "..").
+bool isInsideFolder(const juce::File& candidate, const juce::File& folder);
+
+// Turns an outside name (a server's test name, a typed description) into a legal single file-name
+// component. Never empty, never "." or "..", never contains a separator.
+juce::String makeSafeFileName(const juce::String& name);
+} // namespace platform

@@ -1,0 +1,10 @@
+# Applies the KAVO_SANITIZE list (for example "address,undefined" or "thread") to a target.
+function(kavo_sanitize target)
+    if(KAVO_SANITIZE)
+        target_compile_options(${target} PRIVATE -fsanitize=${KAVO_SANITIZE} -fno-omit-frame-pointer -g)
+        target_link_options(${target} PUBLIC -fsanitize=${KAVO_SANITIZE})
+        if(KAVO_SANITIZE MATCHES "undefined")
+            target_compile_options(${target} PRIVATE -fno-sanitize-recover=undefined)
+        endif()
+    endif()
+endfunction()

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds and runs the whole test suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then builds the thread tests under ThreadSanitizer and runs them too.
+# GUI tests run under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+jobs="$(nproc)"
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$PWD/tests/support/lsan.supp"
+export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+echo "=== Build: AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DKAVO_SANITIZE=address,undefined
+cmake --build build/asan -j"$jobs"
+
+echo "=== Tests: all"
+(cd build/asan && "${xvfb[@]}" ctest --output-on-failure -j"$jobs" --timeout 900)
+
+echo "=== Build: ThreadSanitizer (thread tests)"
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DKAVO_SANITIZE=thread -DKAVO_SANITIZE_JUCE=ON \
+    -DKAVO_THREAD_TESTS_ONLY=ON -DKAVO_BUILD_BENCHMARKS=OFF
+cmake --build build/tsan -j"$jobs"
+
+echo "=== Tests: thread (ThreadSanitizer)"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/support/tsan.supp"
+(cd build/tsan && "${xvfb[@]}" setarch "$(uname -m)" -R ctest --output-on-failure -L thread -j"$jobs" --timeout 900)
+
+echo "=== All tests passed"

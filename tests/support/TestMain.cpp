@@ -1,0 +1,31 @@
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+// Without an application object JUCE installs no X error handlers, and Xlib would end the process at
+// the first harmless X error. Registering a factory that creates nothing makes JUCE behave as in the app.
+juce::JUCEApplicationBase* createNoApplication()
+{
+    return nullptr;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+
+    juce::JUCEApplicationBase::createInstance = &createNoApplication;
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    testsupport::SilentLogger silentLogger;
+    if (juce::SystemStats::getEnvironmentVariable("KAVO_TEST_VERBOSE", {}).isEmpty())
+        juce::Logger::setCurrentLogger(&silentLogger);
+
+    const int result = RUN_ALL_TESTS();
+
+    juce::Logger::setCurrentLogger(nullptr);
+    return result;
+}
