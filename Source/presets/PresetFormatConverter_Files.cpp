@@ -1,0 +1,100 @@
+#include "presets/PresetFormatConverter.h"
+
+#include "presets/FileReplacement.h"
+
+#include <algorithm>
+
+namespace
+{
+void log(const juce::String& message)
+{
+    juce::Logger::writeToLog("PresetFormatConverter: " + message);
+}
+
+bool hasBracketKey(const juce::String& key)
+{
+    return key.containsChar('[') && key.containsChar(']');
+}
+bool hasParenthesisKey(const juce::String& key)
+{
+    return key.containsChar('(') && key.containsChar(')');
+}
+
+// Every LF not already preceded by CR becomes CRLF; existing CRLF pairs stay as they are.
+juce::String withCrLfLineEnds(const juce::String& text)
+{
+    return text.replace("\r\n", "\n").replace("\n", "\r\n");
+}
+} // namespace
+
+PresetParameters PresetFormatConverter::loadParameters(const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+    {
+        log("File does not exist: " + file.getFullPathName());
+        return {};
+    }
+
+    const auto parameters = parsePresetContent(file.loadFileAsString());
+
+    bool anyBracket = false;
+    bool anyParenthesis = false;
+    for (const auto& entry : parameters)
+    {
+        anyBracket = anyBracket || hasBracketKey(entry.first);
+        anyParenthesis = anyParenthesis || hasParenthesisKey(entry.first);
+    }
+
+    if (anyBracket && !anyParenthesis)
+    {
+        log("Detected old format, converting to new format");
+        return convertParameterKeys(parameters);
+    }
+    return parameters;
+}
+
+bool PresetFormatConverter::savePresetInNewFormat(const PresetParameters& parameters,
+                                                  const juce::File& outputFile, const juce::String& notes,
+                                                  const juce::String& tags, const juce::String& typeId)
+{
+    const bool needsConversion = std::any_of(parameters.begin(), parameters.end(),
+                                             [](const auto& entry) { return hasBracketKey(entry.first); });
+    const auto content = generatePresetContent(
+        needsConversion ? convertParameterKeys(parameters) : parameters, notes, tags, typeId);
+
+    const auto folder = outputFile.getParentDirectory();
+    if (!folder.isDirectory() && !folder.createDirectory().wasOk())
+    {
+        log("Failed to create directory: " + folder.getFullPathName());
+        return false;
+    }
+
+    const auto outcome = filereplacement::replaceWithText(outputFile, withCrLfLineEnds(content), 16384);
+    if (outcome != filereplacement::Outcome::written)
+    {
+        log("Failed to save preset: " + outputFile.getFullPathName());
+        return false;
+    }
+
+    log("Saved preset in new format: " + outputFile.getFullPathName());
+    return true;
+}
+
+bool PresetFormatConverter::convertFile(const juce::File& inputFile, const juce::File& outputFile)
+{
+    if (inputFile.getFullPathName().isEmpty() || !inputFile.existsAsFile())
+    {
+        log("Input file does not exist: " + inputFile.getFullPathName());
+        return false;
+    }
+
+    const auto parameters = loadParameters(inputFile);
+    if (parameters.empty())
+    {
+        log("Failed to load parameters from: " + inputFile.getFullPathName());
+        return false;
+    }
+
+    const auto typeId = getTypeFromPath(inputFile.getFullPathName().toLowerCase());
+    return savePresetInNewFormat(parameters, outputFile, {}, {}, typeId);
+}
