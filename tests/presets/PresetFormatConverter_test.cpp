@@ -1,4 +1,5 @@
 #include "presets/PresetFormatConverter.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/TempRoots.h"
 #include "support/UnwritableFolder.h"
@@ -254,6 +255,26 @@ TEST_F(ConverterFiles, FailedWriteKeepsTheTarget)
     EXPECT_FALSE(PresetFormatConverter::convertFile(input, fileAsFolder));
     EXPECT_TRUE(log.contains("PresetFormatConverter: Failed to create directory: " +
                              fileAsFolder.getParentDirectory().getFullPathName()));
+}
+
+TEST_F(ConverterFiles, WriteFailingPartWayKeepsTheTarget)
+{
+    const auto input = writeOld("full/Big.yaml", oldFullPresetWithCrLf()); // converts to about 20 kB
+    const auto output = newRoot.getChildFile("full/User/Big.yaml");
+    output.getParentDirectory().createDirectory();
+    output.replaceWithText("previous content");
+
+    testsupport::LogCapture log;
+    bool converted = true;
+    {
+        testsupport::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.isActive());
+        converted = PresetFormatConverter::convertFile(input, output);
+    }
+    EXPECT_FALSE(converted);
+    EXPECT_TRUE(log.contains("PresetFormatConverter: Failed to save preset: " + output.getFullPathName()));
+    EXPECT_EQ(output.loadFileAsString(), "previous content");
+    EXPECT_EQ(output.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1);
 }
 
 TEST_F(ConverterFiles, LoadingDetectsTheOldFormatOnly)

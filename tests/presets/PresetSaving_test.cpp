@@ -1,5 +1,6 @@
 #include "presets/PresetFormatConverter.h"
 #include "presets/PresetUtilities.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/TempRoots.h"
 #include "support/UnwritableFolder.h"
@@ -156,6 +157,29 @@ TEST_F(PresetSaving, FailedSaveReportsFailureAndKeepsThePreviousFile)
     EXPECT_EQ(PresetUtilities::savePresetFile({{"hc_on", "OFF"}}, "AUTO_A", {}, {}, {}, "full"), "");
     EXPECT_TRUE(log.contains("Failed to create output stream for: " + file.getFullPathName()));
     EXPECT_EQ(file.loadFileAsString(), before);
+}
+
+TEST_F(PresetSaving, WriteFailingPartWayKeepsThePreviousFile)
+{
+    const auto file = autoFolder.getChildFile("AUTO_A.yaml");
+    ASSERT_TRUE(
+        PresetUtilities::savePresetFile({{"smooth", "0.5"}}, "AUTO_A", {}, {}, {}, "base").isNotEmpty());
+
+    const auto before = file.loadFileAsString();
+    ASSERT_LT(before.getNumBytesAsUTF8(), 4096u);
+
+    testsupport::LogCapture log;
+    juce::String path;
+    {
+        // Like a full disk: the full preset (about 25 kB) cannot be written completely.
+        testsupport::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.isActive());
+        path = PresetUtilities::savePresetFile(composedFullPreset(), "AUTO_A", {}, {}, {}, "full");
+    }
+    EXPECT_EQ(path, "");
+    EXPECT_TRUE(log.contains("Failed to save preset: " + file.getFullPathName()));
+    EXPECT_EQ(file.loadFileAsString(), before);
+    EXPECT_EQ(autoFolder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1);
 }
 
 TEST_F(PresetSaving, UnusableTargetsReturnEmpty)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <sys/resource.h>
+
+namespace testsupport
+{
+// Limits how large a file this process may write, for its lifetime: writes past the limit fail as on a
+// full disk (the signal such a write raises is ignored meanwhile). Works for root too. Keep the scope
+// short: it holds for every thread of the test binary.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(std::uint64_t maxBytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool isActive() const noexcept { return active; }
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int) = nullptr;
+    bool active = false;
+};
+} // namespace testsupport
