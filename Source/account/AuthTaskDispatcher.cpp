@@ -48,6 +48,7 @@ void AuthTaskDispatcher::notifyListeners(int eventType, juce::var eventData)
         if (messageManager != nullptr && messageManager->isThisTheMessageThread())
             listener(eventType, eventData);
         else
-            juce::MessageManager::callAsync([listener, eventType, eventData] { listener(eventType, eventData); });
+            juce::MessageManager::callAsync([listener, eventType, eventData]
+                                            { listener(eventType, eventData); });
     }
 }

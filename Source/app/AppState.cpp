@@ -29,10 +29,10 @@ void AppState::createInitialState()
 
         juce::ValueTree ui(AppStateIds::uiState);
         ui.setProperty(AppStateIds::profileMode, 0, nullptr);
-        for (const auto* id : {&AppStateIds::statusText, &AppStateIds::aiOutputText, &AppStateIds::instructionsText,
-                               &AppStateIds::aiRenderOutput, &AppStateIds::presetAIChatOutput,
-                               &AppStateIds::presetGenerationStatus, &AppStateIds::statusCallback,
-                               &AppStateIds::selectedPresetText})
+        for (const auto* id : {&AppStateIds::statusText, &AppStateIds::aiOutputText,
+                               &AppStateIds::instructionsText, &AppStateIds::aiRenderOutput,
+                               &AppStateIds::presetAIChatOutput, &AppStateIds::presetGenerationStatus,
+                               &AppStateIds::statusCallback, &AppStateIds::selectedPresetText})
             ui.setProperty(*id, juce::String(), nullptr);
         ui.setProperty(AppStateIds::isLoggedIn, false, nullptr);
         state.appendChild(ui, nullptr);
@@ -66,18 +66,18 @@ void AppState::logStateSummary()
     log("\n==== AppState Structure Summary ====");
     log("Root state: " + state.getType().toString());
     log("Total child nodes: " + juce::String(state.getNumChildren()));
-    log("Reference curve: " + juce::String(arraySize(AppStateIds::referenceCurve)) + " points (ID: "
-        + AppStateIds::referenceCurve.toString() + ")");
+    log("Reference curve: " + juce::String(arraySize(AppStateIds::referenceCurve)) +
+        " points (ID: " + AppStateIds::referenceCurve.toString() + ")");
 
     const auto presets = state.getChildWithName(AppStateIds::presets);
     int totalPresets = 0;
     for (const auto& category : presets)
         totalPresets += category.getNumChildren();
-    log("Presets: " + juce::String(presets.getNumChildren()) + " categories, " + juce::String(totalPresets)
-        + " total presets");
+    log("Presets: " + juce::String(presets.getNumChildren()) + " categories, " + juce::String(totalPresets) +
+        " total presets");
     for (const auto& category : presets)
-        log("  Category: '" + category.getProperty(AppStateIds::name).toString() + "' - "
-            + juce::String(category.getNumChildren()) + " presets");
+        log("  Category: '" + category.getProperty(AppStateIds::name).toString() + "' - " +
+            juce::String(category.getNumChildren()) + " presets");
 
     const auto profiles = state.getChildWithName(AppStateIds::hearingProfiles);
     int server = 0, user = 0, factory = 0, other = 0;
@@ -106,9 +106,9 @@ void AppState::logStateSummary()
     log("  Factory profile: " + state.getProperty(AppStateIds::factoryProfile).toString());
     log("  Active profile 1: " + state.getProperty(AppStateIds::activeProfile1).toString());
     log("  Active profile 2: " + state.getProperty(AppStateIds::activeProfile2).toString());
-    log("  Hearing loss P1: " + juce::String(arraySize(AppStateIds::hearingLossP1)) + " points (ID: "
-        + AppStateIds::hearingLossP1.toString() + ")");
-    log("  Hearing loss P2: " + juce::String(arraySize(AppStateIds::hearingLossP2)) + " points (ID: "
-        + AppStateIds::hearingLossP2.toString() + ")");
+    log("  Hearing loss P1: " + juce::String(arraySize(AppStateIds::hearingLossP1)) +
+        " points (ID: " + AppStateIds::hearingLossP1.toString() + ")");
+    log("  Hearing loss P2: " + juce::String(arraySize(AppStateIds::hearingLossP2)) +
+        " points (ID: " + AppStateIds::hearingLossP2.toString() + ")");
     log("==== End AppState Structure Summary ====");
 }

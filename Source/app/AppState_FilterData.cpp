@@ -12,16 +12,16 @@ void AppState::loadReferenceCurve()
     {
         for (const auto& [frequency, level] : curve)
             levels.add((double) level);
-        juce::Logger::writeToLog("Reference curve loaded from ReferenceData with " + juce::String(levels.size())
-                                 + " points");
+        juce::Logger::writeToLog("Reference curve loaded from ReferenceData with " +
+                                 juce::String(levels.size()) + " points");
     }
     else
     {
         juce::Logger::writeToLog("Error: Standard reference curve is empty");
         for (int i = 0; i < 31; ++i)
             levels.add(0.0);
-        juce::Logger::writeToLog("Created fallback flat reference curve with " + juce::String(levels.size())
-                                 + " points");
+        juce::Logger::writeToLog("Created fallback flat reference curve with " + juce::String(levels.size()) +
+                                 " points");
     }
 
     setReferenceCurve(juce::var(levels));
@@ -49,8 +49,8 @@ void AppState::setFilterResponse(const KAVOFilterProcessor::FilterResponse& resp
         const juce::ScopedLock lock(stateLock);
         lastFilterResponse = response;
     }
-    juce::Logger::writeToLog("Stored filter response with " + juce::String((int) response.frequencies.size())
-                             + " points in AppState");
+    juce::Logger::writeToLog("Stored filter response with " +
+                             juce::String((int) response.frequencies.size()) + " points in AppState");
 }
 
 KAVOFilterProcessor::FilterResponse AppState::getFilterResponse() const

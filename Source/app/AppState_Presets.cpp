@@ -91,7 +91,8 @@ juce::String AppState::findPresetNameInCategory(const juce::String& category, co
         for (const auto& preset : categoryNode)
         {
             const auto name = preset.getProperty(AppStateIds::name).toString();
-            if (name.containsIgnoreCase(secondPart) && (firstPart.isEmpty() || name.containsIgnoreCase(firstPart)))
+            if (name.containsIgnoreCase(secondPart) &&
+                (firstPart.isEmpty() || name.containsIgnoreCase(firstPart)))
                 return name;
         }
 

@@ -25,10 +25,10 @@ protected:
     void runTask(const std::function<void()>& task);
 
 private:
-    juce::ThreadPool threadPool {2};
+    juce::ThreadPool threadPool{2};
     juce::CriticalSection queueLock;
     std::deque<std::function<void()>> taskQueue;
-    std::atomic<bool> isProcessing {false};
+    std::atomic<bool> isProcessing{false};
     juce::String dispatcherName;
 
     JUCE_DECLARE_NON_COPYABLE(TaskDispatcher)

@@ -4,18 +4,17 @@
 
 namespace
 {
-constexpr std::array<double, ReferenceData::numBands> standardFrequencies {
-    125,  250,  500,  750,  1000, 1400, 2000, 2500,  3000,  3525,  3800,  4000,  4200,
-    4800, 5000, 5550, 6000, 6200, 7000, 7750, 8000,  8500,  9000,  10000, 10800, 11200,
+constexpr std::array<double, ReferenceData::numBands> standardFrequencies{
+    125,   250,   500,   750,   1000,  1400,  2000,  2500,  3000,  3525,  3800,  4000,  4200,
+    4800,  5000,  5550,  6000,  6200,  7000,  7750,  8000,  8500,  9000,  10000, 10800, 11200,
     12000, 12500, 13400, 14000, 14500, 15000, 16000, 17000, 18000, 19000, 20000};
 
-constexpr std::array<double, ReferenceData::numBands> referenceLevels {
-    28.28667856, 17.55425112, 10.53174081, 8.457757573, 8.518437776, 9.268206645, 4.829575033,
-    1.930510291, 0.356416852, 0.034231223, 0.336331407, 0.737203925, 1.278192637, 3.637180546,
-    4.634221263, 7.748078898, 10.42741949, 11.57494696, 15.4770226,  18.08127646, 18.72818115,
-    19.69649724, 20.23530472, 20.04478841, 18.89562486, 18.30143753, 17.82992905, 18.45575262,
-    21.70999867, 24.42567021, 26.46582347, 28.50561275, 34.02567021, 42.63235603, 51.02567021,
-    54.66898439, 49.02567021};
+constexpr std::array<double, ReferenceData::numBands> referenceLevels{
+    28.28667856, 17.55425112, 10.53174081, 8.457757573, 8.518437776, 9.268206645, 4.829575033, 1.930510291,
+    0.356416852, 0.034231223, 0.336331407, 0.737203925, 1.278192637, 3.637180546, 4.634221263, 7.748078898,
+    10.42741949, 11.57494696, 15.4770226,  18.08127646, 18.72818115, 19.69649724, 20.23530472, 20.04478841,
+    18.89562486, 18.30143753, 17.82992905, 18.45575262, 21.70999867, 24.42567021, 26.46582347, 28.50561275,
+    34.02567021, 42.63235603, 51.02567021, 54.66898439, 49.02567021};
 
 // Solves the not-a-knot spline for the second derivatives at the knots with a dense elimination
 // (37 unknowns; done once), then turns them into piece coefficients.
@@ -25,11 +24,11 @@ ReferenceData::SplineCoefficients computeNotAKnotSpline()
     const auto& x = standardFrequencies;
     const auto& y = referenceLevels;
 
-    std::array<double, n - 1> h {};
+    std::array<double, n - 1> h{};
     for (int i = 0; i < n - 1; ++i)
         h[(size_t) i] = x[(size_t) i + 1] - x[(size_t) i];
 
-    std::array<std::array<double, n + 1>, n> system {}; // augmented matrix for M[0..n-1]
+    std::array<std::array<double, n + 1>, n> system{}; // augmented matrix for M[0..n-1]
 
     // Not-a-knot at the first interior knot: third derivative continuous.
     system[0][0] = h[1];
@@ -42,9 +41,8 @@ ReferenceData::SplineCoefficients computeNotAKnotSpline()
         row[(size_t) i - 1] = h[(size_t) i - 1];
         row[(size_t) i] = 2.0 * (h[(size_t) i - 1] + h[(size_t) i]);
         row[(size_t) i + 1] = h[(size_t) i];
-        row[n] = 6.0
-                 * ((y[(size_t) i + 1] - y[(size_t) i]) / h[(size_t) i]
-                    - (y[(size_t) i] - y[(size_t) i - 1]) / h[(size_t) i - 1]);
+        row[n] = 6.0 * ((y[(size_t) i + 1] - y[(size_t) i]) / h[(size_t) i] -
+                        (y[(size_t) i] - y[(size_t) i - 1]) / h[(size_t) i - 1]);
     }
 
     // Not-a-knot at the last interior knot.
@@ -71,7 +69,7 @@ ReferenceData::SplineCoefficients computeNotAKnotSpline()
         }
     }
 
-    std::array<double, n> m {};
+    std::array<double, n> m{};
     for (int r = n - 1; r >= 0; --r)
     {
         double sum = system[(size_t) r][n];

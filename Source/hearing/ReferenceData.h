@@ -20,7 +20,7 @@ public:
     // ((c3*d + c2)*d + c1)*d + c0 with d = f - frequency[piece].
     struct SplineCoefficients
     {
-        std::array<double, numSplinePieces> c3 {}, c2 {}, c1 {}, c0 {};
+        std::array<double, numSplinePieces> c3{}, c2{}, c1{}, c0{};
     };
     static const SplineCoefficients& getReferenceSpline();
 

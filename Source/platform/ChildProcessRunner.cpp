@@ -48,7 +48,7 @@ public:
     ScopedFileActions& operator=(const ScopedFileActions&) = delete;
 
     bool ok = false;
-    posix_spawn_file_actions_t actions {};
+    posix_spawn_file_actions_t actions{};
 };
 
 void killAndReap(pid_t pid)
@@ -75,10 +75,11 @@ ChildProcessRunner::Result ChildProcessRunner::run(const juce::StringArray& argu
     ScopedFd writeEnd(pipeFds[1]);
 
     ScopedFileActions fileActions;
-    if (!fileActions.ok
-        || ::posix_spawn_file_actions_addopen(&fileActions.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) != 0
-        || ::posix_spawn_file_actions_adddup2(&fileActions.actions, writeEnd.get(), STDOUT_FILENO) != 0
-        || ::posix_spawn_file_actions_adddup2(&fileActions.actions, writeEnd.get(), STDERR_FILENO) != 0)
+    if (!fileActions.ok ||
+        ::posix_spawn_file_actions_addopen(&fileActions.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) !=
+            0 ||
+        ::posix_spawn_file_actions_adddup2(&fileActions.actions, writeEnd.get(), STDOUT_FILENO) != 0 ||
+        ::posix_spawn_file_actions_adddup2(&fileActions.actions, writeEnd.get(), STDERR_FILENO) != 0)
         return result;
 
     std::vector<std::string> argumentStorage;

@@ -15,15 +15,18 @@ juce::File getPrivateTempFolder()
 
     if (::mkdir(path, 0700) != 0 && errno != EEXIST)
     {
-        juce::Logger::writeToLog("ERROR: Cannot create private temporary folder: " + folder.getFullPathName());
+        juce::Logger::writeToLog("ERROR: Cannot create private temporary folder: " +
+                                 folder.getFullPathName());
         return {};
     }
 
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(path, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
     {
-        juce::Logger::writeToLog("ERROR: Refusing private temporary folder (link or foreign owner): "
-                                 + folder.getFullPathName());
+        juce::Logger::writeToLog("ERROR: Refusing private temporary folder (link or foreign owner): " +
+                                 folder.getFullPathName());
         return {};
     }
 

@@ -14,13 +14,15 @@ struct Rule
 
 const std::vector<Rule>& rules()
 {
-    static const std::vector<Rule> list {
+    static const std::vector<Rule> list{
         {std::regex(R"((Bearer\s+)[^\s"']+)", std::regex::icase), "$1***"},
         {std::regex(R"((Authorization:\s*)(?!Bearer)[^\s"']+)", std::regex::icase), "$1***"},
-        {std::regex(R"re(("[A-Za-z_]*(?:password|code|token|access|refresh|secret)[A-Za-z_]*"\s*:\s*")[^"]*("))re",
-                    std::regex::icase),
+        {std::regex(
+             R"re(("[A-Za-z_]*(?:password|code|token|access|refresh|secret)[A-Za-z_]*"\s*:\s*")[^"]*("))re",
+             std::regex::icase),
          "$1***$2"},
-        {std::regex(R"(((?:password|code|token|access_token|refresh_token|secret)=)[^&\s"']+)", std::regex::icase),
+        {std::regex(R"(((?:password|code|token|access_token|refresh_token|secret)=)[^&\s"']+)",
+                    std::regex::icase),
          "$1***"},
         {std::regex(R"((\s-u\s+[^:\s]+:)[^\s"']+)"), "$1***"},
     };

@@ -6,7 +6,7 @@ namespace platform
 {
 namespace
 {
-std::atomic<juce::int64> seedForNewThreads {0};
+std::atomic<juce::int64> seedForNewThreads{0};
 
 juce::Random makeSeededGenerator()
 {

@@ -37,9 +37,8 @@ std::string textProperty(Display* display, Window window, Atom property)
     std::string text;
 
     if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
-                           &remaining, &data)
-            == Success
-        && data != nullptr)
+                           &remaining, &data) == Success &&
+        data != nullptr)
     {
         if (format == 8 && count > 0)
             text.assign(reinterpret_cast<char*>(data), count);
@@ -65,9 +64,9 @@ Window findWindow(Display* display, Window parent, const std::string& title)
     Window found = 0;
     for (unsigned int i = 0; i < count && found == 0; ++i)
     {
-        XWindowAttributes attributes {};
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable
-            && windowTitle(display, children[i]) == title)
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            windowTitle(display, children[i]) == title)
             found = children[i];
         else
             found = findWindow(display, children[i], title);
@@ -83,7 +82,7 @@ int find(Display* display, const std::string& title, int timeoutMs)
     {
         if (const auto window = findWindow(display, DefaultRootWindow(display), title))
         {
-            XWindowAttributes attributes {};
+            XWindowAttributes attributes{};
             XGetWindowAttributes(display, window, &attributes);
             std::printf("%lu %d %d\n", window, attributes.width, attributes.height);
             return 0;
@@ -96,12 +95,12 @@ int find(Display* display, const std::string& title, int timeoutMs)
 
 int screenshot(Display* display, Window window, const char* path)
 {
-    XWindowAttributes attributes {};
+    XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes))
         return 1;
 
-    XImage* ximage = XGetImage(display, window, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height,
-                               AllPlanes, ZPixmap);
+    XImage* ximage = XGetImage(display, window, 0, 0, (unsigned) attributes.width,
+                               (unsigned) attributes.height, AllPlanes, ZPixmap);
     if (ximage == nullptr)
         return 1;
 
@@ -111,9 +110,9 @@ int screenshot(Display* display, Window window, const char* path)
         {
             const auto pixel = XGetPixel(ximage, x, y);
             image.setPixelAt(x, y,
-                             juce::Colour((juce::uint8) ((pixel & ximage->red_mask) >> 16),
-                                          (juce::uint8) ((pixel & ximage->green_mask) >> 8),
-                                          (juce::uint8) (pixel & ximage->blue_mask)));
+                             juce::Colour((juce::uint8)((pixel & ximage->red_mask) >> 16),
+                                          (juce::uint8)((pixel & ximage->green_mask) >> 8),
+                                          (juce::uint8)(pixel & ximage->blue_mask)));
         }
     XDestroyImage(ximage);
 
@@ -128,10 +127,11 @@ int screenshot(Display* display, Window window, const char* path)
 // looks them up; without them the window has no WM_DELETE_WINDOW protocol to close it with.
 int prepare(Display* display)
 {
-    for (const char* name : {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "_NET_WM_PID",
-                             "_NET_WM_NAME", "_NET_WM_ICON", "_NET_WM_STATE", "_NET_WM_WINDOW_TYPE",
-                             "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
-                             "_NET_FRAME_EXTENTS", "_NET_ACTIVE_WINDOW", "_MOTIF_WM_HINTS", "UTF8_STRING"})
+    for (const char* name :
+         {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "_NET_WM_PID", "_NET_WM_NAME",
+          "_NET_WM_ICON", "_NET_WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+          "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN", "_NET_FRAME_EXTENTS", "_NET_ACTIVE_WINDOW",
+          "_MOTIF_WM_HINTS", "UTF8_STRING"})
         XInternAtom(display, name, False);
     XSync(display, False);
     std::printf("ready\n");
@@ -142,7 +142,7 @@ int prepare(Display* display)
 
 int close(Display* display, Window window)
 {
-    XEvent event {};
+    XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);

@@ -34,7 +34,8 @@ bool LogCapture::contains(const juce::String& exactLine) const
 bool LogCapture::containsSubstring(const juce::String& fragment) const
 {
     const std::lock_guard<std::mutex> guard(lock);
-    return std::any_of(captured.begin(), captured.end(), [&](const auto& line) { return line.contains(fragment); });
+    return std::any_of(captured.begin(), captured.end(),
+                       [&](const auto& line) { return line.contains(fragment); });
 }
 
 int LogCapture::indexOf(const juce::String& exactLine) const

@@ -35,7 +35,8 @@ TempRoots::~TempRoots()
 
     // Tests may leave read-only folders behind; make them writable so the root can go.
     juce::Array<juce::File> everything;
-    rootFolder.findChildFiles(everything, juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, true);
+    rootFolder.findChildFiles(everything, juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles,
+                              true);
     for (auto& file : everything)
         file.setReadOnly(false, false);
     rootFolder.setReadOnly(false, true);

@@ -1,0 +1,126 @@
+#include "platform/PlatformPaths.h"
+#include "platform/PrivateTempFolder.h"
+#include "support/TempRoots.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace
+{
+mode_t modeOf(const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    ::lstat(file.getFullPathName().toRawUTF8(), &info);
+    return info.st_mode & 0777;
+}
+} // namespace
+
+TEST(PlatformPaths, ProgramDataPathsMapOntoTheCommonFolder)
+{
+    testsupport::TempRoots roots;
+    const auto common = roots.programData();
+
+    struct Case
+    {
+        const char* input;
+        juce::File expected;
+    };
+    const Case cases[] = {
+        {"C:/ProgramData/Corvane/shared/preset/Kavo/full/User/AUTO",
+         common.getChildFile("Corvane/shared/preset/Kavo/full/User/AUTO")},
+        {"C:\\ProgramData\\Corvane\\shared", common.getChildFile("Corvane/shared")},
+        {"c:/programdata/Corvane", common.getChildFile("Corvane")},
+        {"C:/ProgramData", common},
+        {"C:/ProgramData/", common},
+        {"C:/ProgramDataX/Corvane", {}},
+        {"D:/ProgramData/Corvane", {}},
+        {"relative/path", {}},
+        {"", {}},
+        {"/var/tmp/x", juce::File("/var/tmp/x")},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::resolveProgramPath(c.input), c.expected) << c.input;
+
+    EXPECT_EQ(platform::getSharedDataFolder(), common.getChildFile("Corvane/shared"));
+}
+
+TEST(PlatformPaths, CommonFolderFallsBackToXdgDataThenHome)
+{
+    testsupport::TempRoots roots;
+    ::unsetenv("KAVO_PROGRAMDATA");
+    EXPECT_EQ(platform::getCommonAppDataFolder(), roots.home().getChildFile(".local/share"));
+
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(platform::getCommonAppDataFolder(), roots.home().getChildFile(".local/share"));
+
+    ::setenv("XDG_DATA_HOME", "not/absolute", 1);
+    EXPECT_EQ(platform::getCommonAppDataFolder(), roots.home().getChildFile(".local/share"));
+}
+
+TEST(PlatformPaths, UserFolderFollowsXdgConfigHome)
+{
+    testsupport::TempRoots roots;
+    EXPECT_EQ(platform::getUserAppDataFolder(), roots.config());
+}
+
+TEST(PlatformPaths, OutsideNamesBecomeOneSafeComponent)
+{
+    const juce::File folder("/tmp/kavo-safe-names");
+    for (const auto* name :
+         {"../../etc/passwd", "..", ".", "", "a/b\\c", "test: 1 <2>", ".hidden", "normal name"})
+    {
+        const auto safe = platform::makeSafeFileName(name);
+        EXPECT_FALSE(safe.isEmpty()) << name;
+        EXPECT_FALSE(safe.containsAnyOf("/\\")) << name;
+        EXPECT_FALSE(safe.startsWithChar('.')) << name;
+        EXPECT_TRUE(platform::isInsideFolder(folder.getChildFile(safe), folder)) << name;
+    }
+    EXPECT_EQ(platform::makeSafeFileName("normal name"), "normal name");
+    EXPECT_FALSE(platform::isInsideFolder(folder.getChildFile("../x"), folder));
+}
+
+TEST(PrivateTempFolder, IsOwnerOnlyAndFilesAreWrittenOwnerOnly)
+{
+    testsupport::TempRoots roots;
+    const auto folder = platform::getPrivateTempFolder();
+    ASSERT_TRUE(folder.isDirectory());
+    EXPECT_TRUE(folder.isAChildOf(roots.temp()));
+    EXPECT_EQ(folder.getFileName(), "kavo-" + juce::String((int) ::getuid()));
+    EXPECT_EQ(modeOf(folder), 0700u);
+
+    const auto file = folder.getChildFile("body.json");
+    ASSERT_TRUE(platform::writeOwnerOnlyFile(file, "{\"a\":1}"));
+    EXPECT_EQ(file.loadFileAsString(), "{\"a\":1}");
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    // A loose folder left by someone is tightened.
+    ::chmod(folder.getFullPathName().toRawUTF8(), 0755);
+    EXPECT_EQ(platform::getPrivateTempFolder(), folder);
+    EXPECT_EQ(modeOf(folder), 0700u);
+}
+
+TEST(PrivateTempFolder, RefusesALinkInItsPlace)
+{
+    testsupport::TempRoots roots;
+    const auto elsewhere = roots.root().getChildFile("elsewhere");
+    ASSERT_TRUE(elsewhere.createDirectory());
+    const auto expected = roots.temp().getChildFile("kavo-" + juce::String((int) ::getuid()));
+    ASSERT_EQ(::symlink(elsewhere.getFullPathName().toRawUTF8(), expected.getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_EQ(platform::getPrivateTempFolder(), juce::File());
+}
+
+TEST(PrivateTempFolder, OwnerOnlyWriteDoesNotFollowALink)
+{
+    testsupport::TempRoots roots;
+    const auto target = roots.root().getChildFile("target.txt");
+    ASSERT_TRUE(target.replaceWithText("keep"));
+    const auto link = roots.temp().getChildFile("link.txt");
+    ASSERT_EQ(::symlink(target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_FALSE(platform::writeOwnerOnlyFile(link, "overwrite"));
+    EXPECT_EQ(target.loadFileAsString(), "keep");
+}

@@ -1,0 +1,98 @@
+#include "platform/ApiBaseAddress.h"
+#include "platform/AudioDeviceSeam.h"
+#include "platform/Redaction.h"
+#include "platform/ThreadRandom.h"
+#include "platform/WebBrowser.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+TEST(Redaction, MasksSecretsAndNothingElse)
+{
+    struct Case
+    {
+        const char* input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"curl -H \"Authorization: Bearer eyJhbGciOi.abc.def\" https://x/",
+         "curl -H \"Authorization: Bearer ***\" https://x/"},
+        {"{\"email\":\"a@b.c\",\"password\":\"hunter2\"}", "{\"email\":\"a@b.c\",\"password\":\"***\"}"},
+        {"{\"code\": \"123456\"}", "{\"code\": \"***\"}"},
+        {"{\"access\":\"tok1\",\"refresh\":\"tok2\"}", "{\"access\":\"***\",\"refresh\":\"***\"}"},
+        {"https://x/?token=abc&page=2", "https://x/?token=***&page=2"},
+        {"curl -u user:secret https://x/", "curl -u user:*** https://x/"},
+        {"curl -s -X POST -d @\"/tmp/kavo-0/login.json\" -o /tmp/out.json https://x/api/v1/login/",
+         "curl -s -X POST -d @\"/tmp/kavo-0/login.json\" -o /tmp/out.json https://x/api/v1/login/"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::redactSecrets(c.input), juce::String(c.expected)) << c.input;
+}
+
+TEST(ApiBaseAddress, EnvironmentReplacesTheBuiltInValueAndEndsInSlash)
+{
+    ::unsetenv("KAVO_API_BASE_URL");
+    EXPECT_EQ(platform::resolveApiBaseUrl("https://api.corvane.example/"), "https://api.corvane.example/");
+
+    ::setenv("KAVO_API_BASE_URL", "http://127.0.0.1:8123", 1);
+    EXPECT_EQ(platform::resolveApiBaseUrl("https://api.corvane.example/"), "http://127.0.0.1:8123/");
+    ::unsetenv("KAVO_API_BASE_URL");
+}
+
+TEST(ThreadRandom, EachThreadHasItsOwnRepeatableGenerator)
+{
+    auto drawFive = []
+    {
+        juce::StringArray values;
+        for (int i = 0; i < 5; ++i)
+            values.add(juce::String(platform::threadRandom().nextInt(1000)));
+        return values.joinIntoString(",");
+    };
+
+    platform::seedThreadRandom(42);
+    const auto first = drawFive();
+    platform::seedThreadRandom(42);
+    EXPECT_EQ(drawFive(), first);
+
+    // Seeding this thread does not touch another thread's generator.
+    platform::setSeedForNewThreads(42);
+    juce::String onOtherThread;
+    std::thread other([&] { onOtherThread = drawFive(); });
+    other.join();
+    platform::setSeedForNewThreads(0);
+    EXPECT_EQ(onOtherThread, first);
+    EXPECT_NE(&platform::threadRandom(), nullptr);
+}
+
+TEST(WebBrowser, TheInstalledOpenerSeesTheAddress)
+{
+    juce::StringArray opened;
+    platform::setWebPageOpener(
+        [&](const juce::String& address)
+        {
+            opened.add(address);
+            return true;
+        });
+    EXPECT_TRUE(platform::openWebPage("https://corvane.example/terms"));
+    platform::setWebPageOpener(nullptr);
+
+    EXPECT_EQ(opened, juce::StringArray("https://corvane.example/terms"));
+    // Without an opener only web addresses reach the browser.
+    EXPECT_FALSE(platform::openWebPage("file:///etc/passwd"));
+}
+
+TEST(AudioDeviceSeam, TheInstalledOpenerReplacesTheDevice)
+{
+    int calls = 0;
+    platform::setAudioDeviceOpener(
+        [&](juce::AudioDeviceManager&, int inputs, int outputs)
+        {
+            ++calls;
+            return inputs == 2 && outputs == 2 ? juce::String() : juce::String("bad");
+        });
+    juce::AudioDeviceManager manager;
+    EXPECT_EQ(platform::openDefaultAudioDevices(manager, 2, 2), "");
+    EXPECT_EQ(calls, 1);
+    platform::setAudioDeviceOpener(nullptr);
+}
