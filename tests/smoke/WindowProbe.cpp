@@ -163,6 +163,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // A window can vanish between finding and using it; report that as a failure, not a crash.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+
     DisplayPtr display(XOpenDisplay(nullptr));
     if (display == nullptr)
     {

@@ -19,14 +19,21 @@ read -r _ <&"${ATOMS[0]}"
 (cd "$work" && exec "$app") >"$out/app.log" 2>&1 &
 pid=$!
 
-read -r window width height < <("$probe" find "KAVO AI" 60000)
+# The framework may replace the native window while it starts up: wait until the same window is
+# found twice in a row.
+previous=""
+for _ in $(seq 1 30); do
+    read -r window width height < <("$probe" find "KAVO AI" 60000)
+    [[ "$window" == "$previous" ]] && break
+    previous="$window"
+    sleep 1
+done
 echo "window $window content ${width}x${height}"
 if [[ "$width" != 800 || "$height" != 720 ]]; then
     echo "FAIL: expected 800x720 content" >&2
     exit 1
 fi
 
-sleep 1
 "$probe" screenshot "$window" "$out/app_window.png"
 echo "screenshot: $out/app_window.png"
 
