@@ -81,12 +81,11 @@ PresetParameters PresetFormatConverter::buildDefaultConvolutionParameters()
 
 juce::String PresetFormatConverter::getDefaultConvolutionYaml()
 {
-    juce::String text;
-    text.preallocateBytes(24000);
+    juce::MemoryOutputStream text(24000);
     text << "  cnv_glob_on: " << defaultConvolutionParameters.at("cnv_glob_on") << "\n";
     for (const auto& key : PresetUtilities::getConvolutionParameterKeys())
         text << "  " << quoteKeyIfNeeded(key) << ": " << defaultConvolutionParameters.at(key) << "\n";
-    return text;
+    return text.toUTF8();
 }
 
 juce::String PresetFormatConverter::quoteKeyIfNeeded(const juce::String& key)
@@ -117,8 +116,8 @@ juce::String PresetFormatConverter::generatePresetContent(const PresetParameters
     const auto typeDefaults =
         isFull ? PresetParameters() : PresetUtilities::getDefaultParametersForType(typeId);
 
-    juce::String text;
-    text.preallocateBytes(isFull ? 32768 : 2048);
+    // A stream, not String appends: appending to a juce::String rescans it each time.
+    juce::MemoryOutputStream text(isFull ? 32768 : 2048);
     text << "general:\n"
          << "  scope: shared\n"
          << "  type: preset\n"
@@ -156,7 +155,7 @@ juce::String PresetFormatConverter::generatePresetContent(const PresetParameters
          << "  web: " << AuthorInfo::web << "\n"
          << "  notes: " << quoteText(notes) << "\n"
          << "  package: ''\n";
-    return text;
+    return text.toUTF8();
 }
 
 PresetParameters PresetFormatConverter::parsePresetContent(const juce::String& content)
