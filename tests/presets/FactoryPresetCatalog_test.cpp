@@ -1,6 +1,8 @@
 #include "app/AppState.h"
 #include "app/AppStateIds.h"
 #include "presets/FactoryPresetCatalog.h"
+#include "presets/PresetFormatConverter.h"
+#include "presets/PresetUtilities.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +207,31 @@ TEST(FactoryPresetCatalog, EveryPresetHoldsExactlyTheKeysOfItsCategory)
             SCOPED_TRACE(juce::String(category) + "/" + name);
             EXPECT_EQ(keysOf(preset), expectedKeys);
         }
+}
+
+TEST(FactoryPresetCatalog, SubPresetKeysInFileFormAreTheirTypesKeyList)
+{
+    // What the writer walks for a sub-preset file must find every catalog key, and nothing else.
+    const std::pair<const char*, const char*> cases[] = {
+        {"base", "base"}, {"limiter", "limiter"}, {"profile", "htp"}, {"ref", "ref"},
+        {"cr", "cor"},    {"hpb", "htb"},         {"lr", "lr_p"},     {"lrl", "lr_l"},
+        {"lrr", "lr_r"},  {"ms", "ms"},           {"msm", "ms_m"},    {"mss", "ms_s"},
+    };
+    for (const auto& [category, typeId] : cases)
+    {
+        const auto typeKeys = PresetUtilities::getParameterKeysForType(typeId);
+        const std::set<juce::String> expected(typeKeys.begin(), typeKeys.end());
+        ASSERT_EQ(expected.size(), (size_t) typeKeys.size());
+
+        for (const auto& [name, preset] : presetsOf(category))
+        {
+            SCOPED_TRACE(juce::String(category) + "/" + name);
+            std::set<juce::String> converted;
+            for (const auto& entry : preset)
+                converted.insert(PresetFormatConverter::convertParameterKey(entry.first));
+            EXPECT_EQ(converted, expected);
+        }
+    }
 }
 
 TEST(FactoryPresetCatalog, FullPresetsHoldTheirTwoKeySets)
@@ -428,6 +455,12 @@ TEST_F(FactoryPresetCatalogStore, FillsCategoriesInCatalogOrderWithEveryPresetAn
         total += categoryNode.getNumChildren();
     }
     EXPECT_EQ(total, 207);
+
+    // The index lookups of the store queries assume this same order.
+    juce::StringArray storeOrder;
+    for (const auto& categoryNode : store)
+        storeOrder.add(categoryNode.getProperty(AppStateIds::name).toString());
+    EXPECT_EQ(storeOrder, PresetUtilities::catalogCategories);
 }
 
 TEST_F(FactoryPresetCatalogStore, StoreAnswersTheLookupsOtherPartsMake)
