@@ -1,3 +1,4 @@
+#include "hearing/FilterDiagnostics.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,10 @@ int main(int argc, char** argv)
 
     testsupport::SilentLogger silentLogger;
     if (juce::SystemStats::getEnvironmentVariable("KAVO_TEST_VERBOSE", {}).isEmpty())
+    {
         juce::Logger::setCurrentLogger(&silentLogger);
+        FilterDiagnostics::setEnabled(false); // the filter computation's listings on standard output
+    }
 
     const int result = RUN_ALL_TESTS();
 
