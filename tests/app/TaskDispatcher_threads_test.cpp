@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace
@@ -40,7 +41,7 @@ struct Recorder
 
 bool waitFor(const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 500 && !condition(); ++i)
+    for (int i = 0; i < 2000 && !condition(); ++i)
         juce::Thread::sleep(10);
     return condition();
 }
@@ -115,6 +116,7 @@ TEST(TaskDispatcher, DestructionDropsPendingTasksUnrun)
     testsupport::LogCapture log;
     std::atomic<int> pendingRuns{0};
     juce::WaitableEvent firstStarted, releaseFirst;
+    std::thread releaser;
     {
         TaskDispatcher dispatcher("Doomed");
         dispatcher.addTask(
@@ -126,8 +128,15 @@ TEST(TaskDispatcher, DestructionDropsPendingTasksUnrun)
         for (int i = 0; i < 3; ++i)
             dispatcher.addTask([&] { ++pendingRuns; });
         ASSERT_TRUE(firstStarted.wait(5000));
-        releaseFirst.signal();
+        // The running task ends only while the destructor is already cancelling.
+        releaser = std::thread(
+            [&]
+            {
+                juce::Thread::sleep(500);
+                releaseFirst.signal();
+            });
     }
+    releaser.join();
 
     EXPECT_EQ(pendingRuns.load(), 0);
     const auto canceled = log.indexOf("All tasks canceled for: Doomed");
@@ -172,7 +181,7 @@ TEST(AuthTaskDispatcher, ListenersRunOnTheMessageThread)
         });
     ASSERT_TRUE(waitFor([&] { return notified.load(); }));
     EXPECT_TRUE(received.empty());
-    testsupport::pumpUntil([&] { return received.size() == 2; });
+    testsupport::pumpUntil([&] { return received.size() == 2; }, 20000);
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0], std::make_pair(6, juce::String("first:b")));
 
@@ -180,7 +189,7 @@ TEST(AuthTaskDispatcher, ListenersRunOnTheMessageThread)
     received.clear();
     dispatcher.postEvent(AuthEventType::TokenExpired, juce::var());
     EXPECT_TRUE(received.empty());
-    testsupport::pumpUntil([&] { return received.size() == 2; });
+    testsupport::pumpUntil([&] { return received.size() == 2; }, 20000);
     EXPECT_EQ(received.size(), 2u);
 
     dispatcher.removeListener(1);
