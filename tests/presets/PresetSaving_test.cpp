@@ -1,3 +1,4 @@
+#include "presets/FactoryPresetCatalog.h"
 #include "presets/PresetFormatConverter.h"
 #include "presets/PresetUtilities.h"
 #include "support/FileSizeLimit.h"
@@ -99,6 +100,28 @@ TEST_F(PresetSaving, ComposedFullPresetGoesToTheAutoFileInFileForm)
     EXPECT_EQ(data.at("hc_on"), composedFullPreset().at("hc_on"));
     EXPECT_EQ(data.at("ht_profile_loc(0)"), composedFullPreset().at("ht_profile_loc[0]"));
     EXPECT_EQ(data.at("band_param(cr.B5.P2)"), composedFullPreset().at("band_param[cr][5][2]"));
+}
+
+TEST_F(PresetSaving, FactoryStartupPresetGivesExactlyTheFullKeyList)
+{
+    const auto startup = FactoryPresetCatalog::getFullPresets().at("0_STARTUP_WIDEBAND");
+    const auto path = PresetUtilities::savePresetFile(startup, "Startup", {}, {}, {}, "full");
+    ASSERT_TRUE(path.isNotEmpty());
+
+    const auto text = juce::File(path).loadFileAsString();
+    EXPECT_FALSE(text.containsChar('\r'));
+    EXPECT_FALSE(text.containsChar('['));
+    EXPECT_EQ(dataKeysOf(text), PresetUtilities::getFullPresetParameterKeys());
+
+    // Every value the factory preset holds for a written key reaches the file unchanged.
+    const auto data = PresetFormatConverter::parsePresetContent(text);
+    for (const auto& [key, value] : startup)
+    {
+        const auto fileKey = PresetFormatConverter::convertParameterKey(key);
+        if (data.count(fileKey) == 1)
+            EXPECT_EQ(data.at(fileKey), value) << key;
+    }
+    EXPECT_EQ(data.at("num_band(ref)"), startup.at("num_band[ref]"));
 }
 
 TEST_F(PresetSaving, MissingConvolutionKeysTakeTheirDefaults)
