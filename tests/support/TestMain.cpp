@@ -1,6 +1,7 @@
 #include "hearing/FilterDiagnostics.h"
 #include "support/LogCapture.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,6 +18,10 @@ juce::JUCEApplicationBase* createNoApplication()
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+
+    // JUCE loads libX11 at run time and unloads it at shutdown; its one-time allocations would then
+    // show up as leaks from an unknown module that no suppression can name. Keep it mapped.
+    ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NODELETE);
 
     juce::JUCEApplicationBase::createInstance = &createNoApplication;
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
