@@ -1,69 +1,13 @@
+#include "generation/MigrationDialogHelpers.h"
 #include "generation/MigrationFixture.h"
 #include "generation/PresetMigrationDialog.h"
-#include "support/MessagePump.h"
 #include "support/TempRoots.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-using testsupport::MigrationFixtureTree;
-
-template <typename ComponentType>
-ComponentType* findChild(juce::Component& root, const std::function<bool(ComponentType&)>& matches)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (auto* typed = dynamic_cast<ComponentType*>(child); typed != nullptr && matches(*typed))
-            return typed;
-        if (auto* found = findChild<ComponentType>(*child, matches))
-            return found;
-    }
-    return nullptr;
-}
-
-juce::Button& button(juce::Component& root, const juce::String& text)
-{
-    auto* found = findChild<juce::Button>(root, [&](juce::Button& b) { return b.getButtonText() == text; });
-    if (found == nullptr)
-        throw std::runtime_error(("no button " + text).toStdString());
-    return *found;
-}
-
-void click(juce::Button& b)
-{
-    b.triggerClick();
-    testsupport::pumpMessages(30);
-}
-
-struct ShownAlert
-{
-    juce::String title;
-    juce::String message;
-};
-
-// Closes every open message box and tells what they said.
-std::vector<ShownAlert> dismissAlerts()
-{
-    std::vector<ShownAlert> shown;
-    auto& modal = *juce::ModalComponentManager::getInstance();
-    for (int i = modal.getNumModalComponents(); --i >= 0;)
-        if (auto* alert = dynamic_cast<juce::AlertWindow*>(modal.getModalComponent(i)))
-        {
-            // The message is only readable through the accessible description, "<title>. <message>".
-            const auto title = alert->getName();
-            shown.push_back(
-                {title, alert->getDescription().fromFirstOccurrenceOf(title + ". ", false, false)});
-            alert->exitModalState(0);
-        }
-    testsupport::pumpMessages(30);
-    return shown;
-}
-
-bool runEnds(const PresetMigrationDialog& dialog)
-{
-    return testsupport::pumpUntil([&] { return !dialog.isMigrationRunning(); }, 30000);
-}
+using namespace testsupport;
 
 class PresetMigrationDialogTest : public ::testing::Test
 {
@@ -174,91 +118,4 @@ TEST_F(PresetMigrationDialogTest, RowBackgrounds)
     EXPECT_EQ(paintRow(0, true).getARGB(), 0xFFADD8E6u);
 }
 
-TEST_F(PresetMigrationDialogTest, RunReportsTheRealCountsAndRescans)
-{
-    PresetMigrationDialog dialog;
-    std::vector<int> completions;
-    dialog.onMigrationComplete = [&](int count) { completions.push_back(count); };
-
-    // Leave a.yaml out of the run.
-    const auto& rows = dialog.getItems();
-    const auto aRow =
-        static_cast<int>(std::find_if(rows.begin(), rows.end(),
-                                      [](const MigrationItem& i) { return i.fileName == "a.yaml"; }) -
-                         rows.begin());
-    std::unique_ptr<juce::Component> checkBox(dialog.refreshComponentForCell(aRow, 1, false, nullptr));
-    click(*dynamic_cast<juce::Button*>(checkBox.get()));
-    checkBox.reset();
-
-    click(button(dialog, "Start Migration"));
-    EXPECT_TRUE(dialog.isMigrationRunning());
-    for (const auto* text : {"Start Migration", "Select All", "Select None", "Rescan", "Close"})
-        EXPECT_FALSE(button(dialog, text).isEnabled()) << text;
-
-    ASSERT_TRUE(runEnds(dialog));
-
-    const auto& result = dialog.getLastRunResult();
-    ASSERT_EQ(result.total, 10);
-    EXPECT_EQ(dialog.getStatusText(),
-              "Migration complete! Migrated 9 of 10 files (1 skipped)\nBackup: " + result.backupFolderPath);
-    EXPECT_TRUE(result.backupFolderPath.startsWith(
-        tree.backupRoot.getChildFile("preset_migration_").getFullPathName()));
-    EXPECT_EQ(dialog.getProgress(), 1.0);
-    EXPECT_EQ(completions, std::vector<int>{9});
-    for (const auto* text : {"Start Migration", "Select All", "Select None", "Rescan", "Close"})
-        EXPECT_TRUE(button(dialog, text).isEnabled()) << text;
-
-    // What is left in the old tree shows again, selected.
-    ASSERT_EQ(dialog.getItems().size(), 2u);
-    EXPECT_EQ(dialog.getItems()[0].fileName, "a.yaml");
-    EXPECT_EQ(dialog.getItems()[1].fileName, "Broken.yaml");
-    EXPECT_TRUE(dialog.getItems()[0].selected && dialog.getItems()[1].selected);
-
-    const auto alerts = dismissAlerts();
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].title, "Files Skipped");
-    EXPECT_TRUE(alerts[0].message.contains("Broken.yaml: the preset could not be converted"));
-}
-
-TEST_F(PresetMigrationDialogTest, WindowRefusesToCloseWhileARunIsOnItsWay)
-{
-    juce::Component::SafePointer<juce::DialogWindow> window(PresetMigrationDialog::launch(nullptr, {}));
-    ASSERT_NE(window.getComponent(), nullptr);
-    auto* dialog = dynamic_cast<PresetMigrationDialog*>(window->getContentComponent());
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(window->getName(), "KAVO Migration Tool");
-
-    click(button(*dialog, "Start Migration"));
-    ASSERT_TRUE(dialog->isMigrationRunning());
-    window->closeButtonPressed();
-    window->escapeKeyPressed();
-    testsupport::pumpMessages(50);
-    ASSERT_NE(window.getComponent(), nullptr);
-    EXPECT_TRUE(window->isVisible());
-
-    ASSERT_TRUE(runEnds(*dialog));
-    dismissAlerts();
-    click(button(*dialog, "Close"));
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return window.getComponent() == nullptr; }));
-}
-
-TEST_F(PresetMigrationDialogTest, DialogDestroyedDuringARunStopsItsWorkerAndLosesNothing)
-{
-    const auto before = MigrationFixtureTree::snapshot(roots.root());
-    auto dialog = std::make_unique<PresetMigrationDialog>();
-    int completions = 0;
-    dialog->onMigrationComplete = [&](int) { ++completions; };
-
-    click(button(*dialog, "Start Migration"));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->getStatusText().startsWith("Backed up"); }));
-    dialog.reset();
-    testsupport::pumpMessages(700);
-
-    EXPECT_EQ(completions, 0);
-    std::multiset<juce::String> after;
-    for (const auto& [path, content] : MigrationFixtureTree::snapshot(roots.root()))
-        after.insert(content);
-    for (const auto& [path, content] : before)
-        EXPECT_GT(after.count(content), 0u) << "lost: " << path;
-}
 } // namespace
