@@ -1,5 +1,7 @@
 #include "presets/FileReplacement.h"
 
+#include "platform/SiblingTemporaryFile.h"
+
 namespace filereplacement
 {
 Outcome replaceWithText(const juce::File& target, const juce::String& text, size_t bufferSize)
@@ -7,7 +9,7 @@ Outcome replaceWithText(const juce::File& target, const juce::String& text, size
     if (target.isDirectory())
         return Outcome::cannotOpen;
 
-    const juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
+    platform::SiblingTemporaryFile temporary(target);
     const auto utf8 = text.toUTF8();
     const auto numBytes = utf8.sizeInBytes() - 1; // without the terminating zero
 
@@ -26,6 +28,6 @@ Outcome replaceWithText(const juce::File& target, const juce::String& text, size
     if (temporary.getFile().getSize() != (juce::int64) numBytes)
         return Outcome::writeFailed;
 
-    return temporary.overwriteTargetFileWithTemporary() ? Outcome::written : Outcome::cannotReplace;
+    return temporary.replaceTarget() ? Outcome::written : Outcome::cannotReplace;
 }
 } // namespace filereplacement

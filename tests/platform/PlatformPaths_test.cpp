@@ -1,5 +1,6 @@
 #include "platform/PlatformPaths.h"
 #include "platform/PrivateTempFolder.h"
+#include "platform/SiblingTemporaryFile.h"
 #include "support/TempRoots.h"
 
 #include <gtest/gtest.h>
@@ -123,4 +124,27 @@ TEST(PrivateTempFolder, OwnerOnlyWriteDoesNotFollowALink)
 
     EXPECT_FALSE(platform::writeOwnerOnlyFile(link, "overwrite"));
     EXPECT_EQ(target.loadFileAsString(), "keep");
+}
+
+TEST(SiblingTemporaryFile, ReplacesTheTargetOrLeavesNothingBehind)
+{
+    testsupport::TempRoots roots;
+    const auto target = roots.root().getChildFile("preset.yaml");
+    ASSERT_TRUE(target.replaceWithText("old"));
+
+    {
+        platform::SiblingTemporaryFile unused(target);
+        ASSERT_TRUE(unused.getFile().replaceWithText("half written"));
+        EXPECT_EQ(unused.getFile().getParentDirectory(), target.getParentDirectory());
+        EXPECT_TRUE(unused.getFile().getFileName().startsWithChar('.'));
+    }
+    EXPECT_EQ(target.loadFileAsString(), "old");
+    EXPECT_EQ(roots.root().getNumberOfChildFiles(juce::File::findFiles, "*"), 1);
+
+    platform::SiblingTemporaryFile first(target), second(target);
+    EXPECT_NE(first.getFile(), second.getFile());
+    ASSERT_TRUE(first.getFile().replaceWithText("new"));
+    EXPECT_TRUE(first.replaceTarget());
+    EXPECT_EQ(target.loadFileAsString(), "new");
+    EXPECT_FALSE(second.replaceTarget()); // nothing was written to it
 }
