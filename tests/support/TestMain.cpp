@@ -19,9 +19,12 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
 
-    // JUCE loads libX11 at run time and unloads it at shutdown; its one-time allocations would then
-    // show up as leaks from an unknown module that no suppression can name. Keep it mapped.
-    ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NODELETE);
+    // JUCE loads the X libraries at run time and unloads them at shutdown. Keep them mapped: LSan would
+    // report their one-time allocations from an unknown module that no suppression can name, and TSan
+    // stops when a library named in its suppressions goes away.
+    for (const auto* library : {"libX11.so.6", "libXext.so.6", "libXinerama.so.1", "libXrandr.so.2",
+                                "libXcursor.so.1", "libXrender.so.1"})
+        ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
 
     juce::JUCEApplicationBase::createInstance = &createNoApplication;
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
