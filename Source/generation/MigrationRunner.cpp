@@ -1,5 +1,6 @@
 #include "generation/MigrationRunner.h"
 
+#include "platform/SiblingTemporaryFile.h"
 #include "presets/PresetFormatConverter.h"
 
 namespace
@@ -30,8 +31,8 @@ bool copyOver(const juce::File& source, const juce::File& target)
     if (!source.existsAsFile())
         return false;
 
-    juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
-    return copyAndVerify(source, temporary.getFile()) && temporary.overwriteTargetFileWithTemporary();
+    platform::SiblingTemporaryFile temporary(target);
+    return copyAndVerify(source, temporary.getFile()) && temporary.replaceTarget();
 }
 
 // The new file must hold data: the same bytes as a copied source, readable parameters for a preset.
