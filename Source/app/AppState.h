@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppStateIds.h"
+#include "hearing/HearingProfileData.h"
 #include "hearing/KAVOFilterProcessor.h"
 #include "presets/PresetParameters.h"
 
@@ -70,6 +71,52 @@ public:
     // A copy: the stored response may be replaced by another thread at any time.
     KAVOFilterProcessor::FilterResponse getFilterResponse() const;
 
+    //==============================================================================================
+    // Hearing-profile records. A profile id is normally a node's "profile_path" (relative to the
+    // profile library, no ".csv", the platform's separators); the lookup also accepts it with ".csv",
+    // forward-slash or backslash forms led by "Server", "User" or "Factory", longer paths ending in
+    // the file name, and bare file names.
+
+    // Re-reads every "*.csv" below <shared>/profile and <shared>/lib/profile, then re-runs the
+    // profile selection. Files are analysed outside the lock; the list is swapped and the selection
+    // made in one hold of the lock, so readers see either the old or the new list, never a part.
+    void initHearingProfileState();
+    // Appends one "PROFILE" node built from the record; the file gives only the modification time.
+    void addHearingProfile(const juce::File& profileFile, const HearingProfileData& profile);
+    // The matching node (shared, not a copy; hold getLock() while reading it if profiles may be
+    // reloaded), or an invalid tree.
+    juce::ValueTree findHearingProfile(const juce::String& profileId) const;
+    // The record rebuilt from the matching node, with profilePath = the id as given; a default
+    // record when nothing matches.
+    HearingProfileData getHearingProfileData(const juce::String& profileId) const;
+    // "drive_value" of the first node whose "profile_path" equals the text exactly; 0 otherwise.
+    float getProfileDriveValue(const juce::String& profilePath) const;
+    juce::ValueTree getHearingProfilesTree();
+
+    //==============================================================================================
+    // Active hearing-profile selection: root properties "active_profile1" (the user's profile),
+    // "active_profile2" (a factory profile), "newest_profile", "random_profile", "factory_profile";
+    // "profile_mode" of "ui_state" (0 Newest, other Random). Each operation runs in one hold of the
+    // lock, so the properties change together.
+    void setActiveHearingProfile1(const juce::String& profileId);
+    void setActiveHearingProfile2(const juce::String& profileId);
+    void setRandomHearingProfile(const juce::String& profileId);
+    void setNewestHearingProfile(const juce::String& profileId);
+    void setFactoryHearingProfile(const juce::String& profileId);
+    juce::String getActiveHearingProfile1() const;
+    juce::String getActiveHearingProfile2() const;
+    juce::String getFactoryHearingProfile() const;
+    int getProfileMode() const;
+
+    // Each returns a profile id, or an empty text when there is no candidate.
+    juce::String findNewestHearingProfile();              // also stores "newest_profile"
+    juce::String getRandomHearingProfile();               // also stores "random_profile"
+    juce::String getRandomFactoryHearingProfile() const;  // factory profiles 07-12, time-seeded draw
+    juce::String getDefaultFactoryHearingProfile() const; // factory profile 10, else the first one
+    void updateProfileSelections();
+    void updateActiveProfileFromMode();
+    void setProfileMode(int mode);
+
     // Tree listener: nothing to do here.
     void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override {}
     void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override {}
@@ -88,6 +135,13 @@ private:
     void setUiProperty(const juce::Identifier& property, const juce::var& value);
     juce::var getUiProperty(const juce::Identifier& property) const;
     juce::ValueTree findCategoryNode(const juce::String& category) const;
+
+    // Hearing profiles
+    static juce::ValueTree makeHearingProfileNode(const juce::File& profileFile,
+                                                  const HearingProfileData& profile);
+    juce::ValueTree getProfilesNode() const;
+    juce::Array<juce::ValueTree> getFactoryCandidates() const;
+    juce::String getRootText(const juce::Identifier& property) const;
 
     mutable juce::CriticalSection stateLock;
 

@@ -1,0 +1,467 @@
+#include "app/AppState.h"
+#include "hearing/HearingProfileUtilities.h"
+#include "platform/ThreadRandom.h"
+#include "support/HearingProfileFiles.h"
+#include "support/LogCapture.h"
+#include "support/TempRoots.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace testsupport;
+
+namespace
+{
+HearingProfileData makeRecord(const juce::String& profilePath, float drive = 0.0f)
+{
+    HearingProfileData record;
+    record.profilePath = profilePath;
+    record.name =
+        profilePath.fromLastOccurrenceOf("/", false, false).fromLastOccurrenceOf("\\", false, false);
+    record.driveValue = drive;
+    return record;
+}
+
+class AppStateProfiles : public ::testing::Test
+{
+protected:
+    AppState& appState = AppState::getInstance();
+
+    // Adds a node whose modification time is the given value (the file exists only for its time).
+    void addProfile(const juce::String& profilePath, juce::int64 modificationTimeMs = 0,
+                    const juce::String& name = {})
+    {
+        auto record = makeRecord(profilePath);
+        if (name.isNotEmpty())
+            record.name = name;
+        juce::File timeSource;
+        if (modificationTimeMs != 0)
+        {
+            timeSource = writeTextFile(roots.temp(), "times/" + juce::String(++fileCounter) + ".txt", "x");
+            timeSource.setLastModificationTime(juce::Time(modificationTimeMs));
+        }
+        appState.addHearingProfile(timeSource, record);
+    }
+
+    juce::String pathOf(const juce::ValueTree& node) const
+    {
+        return node.isValid() ? node.getProperty(AppStateIds::profilePath).toString()
+                              : juce::String("<none>");
+    }
+
+    juce::String rootText(const juce::Identifier& id) const
+    {
+        const juce::ScopedLock lock(appState.getLock());
+        return appState.state.getProperty(id).toString();
+    }
+
+    TempRoots roots;
+    ScopedProfileStateReset stateReset;
+    int fileCounter = 0;
+};
+
+TEST_F(AppStateProfiles, NodeCarriesTheRecordAndComesBackWhole)
+{
+    auto record = makeRecord("Server/account/Test1", 5.25f);
+    record.medianLossLowRange = 1.5f;
+    record.medianLossMidRange = 2.5f;
+    record.medianLossHighRange = 3.5f;
+    record.medianLossCriticalRange = 4.5f;
+    record.maxLoss = 9.0f;
+    record.avgLoss = 0.25f;
+    record.limiterCategory = 2;
+    record.limiterCategoryDir = "4-7dBCorr";
+    record.driveAnalysisDetails = "not stored";
+    record.freqReducedClean = {125.0f, 250.0f};
+    record.rightResultsClean = {30.0f, 20.0f};
+    record.leftResultsClean = {31.0f, 21.0f};
+    record.leftHearingLossData = {2.7f, 3.4f};
+    record.rightHearingLossData = {1.7f, 2.4f};
+
+    const auto file = writeTextFile(roots.temp(), "p.csv", "x");
+    file.setLastModificationTime(juce::Time((juce::int64) 1700000000000));
+    appState.addHearingProfile(file, record);
+
+    {
+        const juce::ScopedLock lock(appState.getLock());
+        const auto node = appState.getHearingProfilesTree().getChild(0);
+        ASSERT_EQ(node.getType(), AppStateIds::profileNode);
+        const juce::Identifier expectedOrder[] = {
+            AppStateIds::name,       AppStateIds::profilePath, AppStateIds::modificationTime,
+            AppStateIds::driveValue, AppStateIds::category,    AppStateIds::profileData};
+        ASSERT_EQ(node.getNumProperties(), 6);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(node.getPropertyName(i), expectedOrder[i]);
+        EXPECT_EQ((juce::int64) node.getProperty(AppStateIds::modificationTime), (juce::int64) 1700000000000);
+        EXPECT_EQ(node.getProperty(AppStateIds::category).toString(), "Server");
+        auto* data = node.getProperty(AppStateIds::profileData).getDynamicObject();
+        ASSERT_NE(data, nullptr);
+        const char* keys[] = {"medianLossLowRange",
+                              "medianLossMidRange",
+                              "medianLossHighRange",
+                              "medianLossCriticalRange",
+                              "maxLoss",
+                              "avgLoss",
+                              "limiterCategory",
+                              "limiterCategoryDir",
+                              "freqReducedClean",
+                              "rightResultsClean",
+                              "leftResultsClean",
+                              "leftHearingLossData",
+                              "rightHearingLossData"};
+        ASSERT_EQ(data->getProperties().size(), 13);
+        for (int i = 0; i < 13; ++i)
+            EXPECT_EQ(data->getProperties().getName(i).toString(), keys[i]);
+    }
+
+    const auto back = appState.getHearingProfileData("Test1.csv");
+    EXPECT_EQ(back.name, "Test1");
+    EXPECT_EQ(back.profilePath, "Test1.csv") << "the id as the caller gave it";
+    EXPECT_EQ(back.medianLossLowRange, 1.5f);
+    EXPECT_EQ(back.medianLossCriticalRange, 4.5f);
+    EXPECT_EQ(back.maxLoss, 9.0f);
+    EXPECT_EQ(back.avgLoss, 0.25f);
+    EXPECT_EQ(back.limiterCategory, 2);
+    EXPECT_EQ(back.limiterCategoryDir, "4-7dBCorr");
+    EXPECT_EQ(back.driveValue, 5.25f);
+    EXPECT_TRUE(back.driveAnalysisDetails.isEmpty());
+    EXPECT_EQ(back.freqReducedClean, record.freqReducedClean);
+    EXPECT_EQ(back.rightResultsClean, record.rightResultsClean);
+    EXPECT_EQ(back.leftResultsClean, record.leftResultsClean);
+    EXPECT_EQ(back.leftHearingLossData, record.leftHearingLossData);
+    EXPECT_EQ(back.rightHearingLossData, record.rightHearingLossData);
+
+    const auto missing = appState.getHearingProfileData("nothing-like-it");
+    EXPECT_TRUE(missing.name.isEmpty());
+    EXPECT_EQ(missing.limiterCategory, 0);
+    EXPECT_TRUE(missing.freqReducedClean.isEmpty());
+}
+
+TEST_F(AppStateProfiles, CategoryFollowsThePathPrefix)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Server/account/a", "Server"}, {"Server\\account\\b", "Server"}, {"User/Default/c", "User"},
+        {"User\\Beta\\d", "User"},      {"Factory/Default/e", "Factory"}, {"Factory\\Default\\f", "Factory"},
+        {"server/account/g", "Other"},  {"Serverless/h", "Other"},        {"i", "Other"},
+    };
+    for (const auto& [path, category] : cases)
+        addProfile(path);
+
+    const juce::ScopedLock lock(appState.getLock());
+    const auto list = appState.getHearingProfilesTree();
+    ASSERT_EQ(list.getNumChildren(), (int) std::size(cases));
+    for (int i = 0; i < list.getNumChildren(); ++i)
+        EXPECT_EQ(list.getChild(i).getProperty(AppStateIds::category).toString(), cases[i].second)
+            << cases[i].first;
+}
+
+TEST_F(AppStateProfiles, LookupAcceptsEveryIdForm)
+{
+    addProfile("Server/account/Test1");
+    addProfile("User/Default/Test1");
+    addProfile("Factory/Default/h_factory_09");
+    addProfile("Factory/Default/h_factory_10");
+    addProfile("User/Default/Alpha");
+    addProfile("Other\\Legacy\\Beta");
+
+    struct Case
+    {
+        const char* id;
+        const char* expectedPath; // "<none>" for no match
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"", "<none>", "ERROR: Empty profile identifier provided"},
+        {"Server/account/Test1", "Server/account/Test1", "Returning exact path match: Server/account/Test1"},
+        {"Server/account/Test1.csv", "Server/account/Test1",
+         "Removed .csv extension, using: Server/account/Test1"},
+        {"Factory/Default/h_factory_09.CSV", "Factory/Default/h_factory_09",
+         "Returning exact path match: Factory/Default/h_factory_09"},
+        {"SERVER/account/Test1", "Server/account/Test1",
+         "Extracted category from forward slash path: SERVER"},
+        {"User/Test1", "User/Default/Test1", "Returning exact name match: Test1 from category: User"},
+        {"Factory\\Default\\h_factory_10", "Factory/Default/h_factory_10",
+         "Extracted category from backslash path: Factory"},
+        {"Other\\Legacy\\Beta", "Other\\Legacy\\Beta", "Returning exact path match: Other\\Legacy\\Beta"},
+        {"h_factory_10.csv", "Factory/Default/h_factory_10",
+         "Returning exact name match: h_factory_10 from category: Factory"},
+        {"/home/me/lib/profile/Factory/Default/h_factory_10.csv", "Factory/Default/h_factory_10",
+         "Extracted base name from forward slash path: h_factory_10"},
+        {"User/h_factory_09", "<none>",
+         "ERROR: Could not find any matching hearing profile for: User/h_factory_09"},
+        {"Alp", "User/Default/Alpha", "Returning partial name match: Alpha"},
+        {"alphabet", "User/Default/Alpha", "Returning partial name match: Alpha"},
+        {"lph", "User/Default/Alpha", "Returning contains name match: Alpha"},
+        {"zzz", "<none>", "ERROR: Could not find any matching hearing profile for: zzz"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ(pathOf(appState.findHearingProfile(c.id)), c.expectedPath) << c.id;
+        EXPECT_TRUE(log.contains(c.logLine)) << c.id << " should log " << c.logLine;
+    }
+}
+
+TEST_F(AppStateProfiles, SameNameInTwoFoldersIsDrawnAtRandomUnlessTheCategoryIsGiven)
+{
+    addProfile("Server/account/Test1");
+    addProfile("User/Default/Test1");
+
+    platform::seedThreadRandom(42);
+    std::set<juce::String> seen;
+    for (int i = 0; i < 40; ++i)
+        seen.insert(pathOf(appState.findHearingProfile("Test1")));
+    EXPECT_EQ(seen, (std::set<juce::String>{"Server/account/Test1", "User/Default/Test1"}));
+
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(pathOf(appState.findHearingProfile("user/Test1")), "User/Default/Test1");
+}
+
+TEST_F(AppStateProfiles, EmptyStateAndNamelessNodes)
+{
+    {
+        LogCapture log;
+        EXPECT_FALSE(appState.findHearingProfile("anything").isValid());
+        EXPECT_TRUE(log.contains("ERROR: No hearing profiles found in state"));
+    }
+
+    addProfile("User/Default/Named");
+    addProfile("Other/x");
+    {
+        const juce::ScopedLock lock(appState.getLock());
+        appState.getHearingProfilesTree().getChild(1).setProperty(AppStateIds::name, "", nullptr);
+    }
+    EXPECT_EQ(pathOf(appState.findHearingProfile("Named")), "User/Default/Named");
+    EXPECT_EQ(pathOf(appState.findHearingProfile("unrelated")), "Other/x")
+        << "an empty name is a prefix of anything";
+}
+
+TEST_F(AppStateProfiles, DriveLookupMatchesThePathExactly)
+{
+    appState.addHearingProfile({}, makeRecord("Factory/Default/h_factory_09", 7.5f));
+    appState.addHearingProfile({}, makeRecord("Factory/Default/h_factory_09", 1.0f));
+
+    const std::pair<const char*, float> cases[] = {
+        {"Factory/Default/h_factory_09", 7.5f}, // first node wins
+        {"Factory\\Default\\h_factory_09", 0.0f},
+        {"factory/Default/h_factory_09", 0.0f},
+        {"Factory/Default/h_factory_09.csv", 0.0f},
+        {"h_factory_09", 0.0f},
+        {"", 0.0f},
+    };
+    for (const auto& [id, drive] : cases)
+        EXPECT_EQ(appState.getProfileDriveValue(id), drive) << id;
+}
+
+// Library on disk: the load, its order, the swap and the choice of profiles that follows it.
+class AppStateProfileLoad : public AppStateProfiles
+{
+protected:
+    void SetUp() override { addDriveLimiterPresets(); }
+
+    juce::File shared() const { return roots.shared(); }
+};
+
+TEST_F(AppStateProfileLoad, LoadsBothLibraryTreesAndChoosesProfiles)
+{
+    writeLibraryProfile(shared(), "Server/account/Older", referenceRows(), 1600000000000);
+    writeLibraryProfile(shared(), "User/Default/Newer", referenceRows(10, 10), 1700000000000);
+    writeLibraryProfile(shared(), "Factory/Default/h_factory_09", referenceRows(20, 20));
+    writeLibraryProfile(shared(), "Factory/Default/h_factory_10", referenceRows(15, 15));
+    writeTextFile(shared().getChildFile("profile"), "Other/Legacy.csv", "header only\r\n");
+    writeTextFile(shared().getChildFile("lib/profile"), "User/Default/notes.txt", "not a profile");
+
+    LogCapture log;
+    appState.initHearingProfileState();
+
+    EXPECT_TRUE(log.contains("Found 5 hearing profile files"));
+    EXPECT_TRUE(log.contains("Hearing profile state initialization complete: 5 total profiles"));
+    {
+        const juce::ScopedLock lock(appState.getLock());
+        const auto list = appState.getHearingProfilesTree();
+        ASSERT_EQ(list.getNumChildren(), 5);
+        EXPECT_EQ(pathOf(list.getChild(0)), "Other/Legacy") << "the \"profile\" tree comes first";
+    }
+
+    EXPECT_NEAR(appState.getProfileDriveValue("User/Default/Newer"), 5.2750072f, 1e-6);
+    EXPECT_NEAR(appState.getProfileDriveValue("Factory/Default/h_factory_09"), 8.2 + 2.8 * 0.2, 1e-3);
+    EXPECT_EQ(appState.getHearingProfileData("Newer").limiterCategory, 2);
+    EXPECT_EQ(appState.getHearingProfileData("Legacy").freqReducedClean.size(), 0);
+
+    // Newest mode after a load: profile 1 the newest user profile, profile 2 factory profile 10.
+    EXPECT_EQ(appState.getActiveHearingProfile1(), "User/Default/Newer");
+    EXPECT_EQ(appState.getActiveHearingProfile2(), "Factory/Default/h_factory_10");
+    EXPECT_EQ(appState.getFactoryHearingProfile(), "Factory/Default/h_factory_10");
+    EXPECT_EQ(rootText(AppStateIds::randomProfile), "Factory/Default/h_factory_10");
+    EXPECT_EQ(rootText(AppStateIds::newestProfile), "User/Default/Newer");
+
+    // A rescan that finds nothing empties the list and keeps the choices.
+    shared().getChildFile("lib/profile").deleteRecursively();
+    shared().getChildFile("profile").deleteRecursively();
+    LogCapture emptyLog;
+    appState.initHearingProfileState();
+    EXPECT_TRUE(emptyLog.contains("Error: No hearing profile files found"));
+    EXPECT_EQ(appState.getHearingProfilesTree().getNumChildren(), 0);
+    EXPECT_EQ(appState.getActiveHearingProfile1(), "User/Default/Newer");
+    EXPECT_EQ(appState.getActiveHearingProfile2(), "Factory/Default/h_factory_10");
+}
+
+TEST_F(AppStateProfileLoad, LinkLoopInTheLibraryIsNotFollowedForever)
+{
+    writeLibraryProfile(shared(), "User/Default/Only", referenceRows());
+    const auto link = shared().getChildFile("lib/profile/User/Default/loop");
+    ASSERT_TRUE(shared().getChildFile("lib/profile").createSymbolicLink(link, true));
+
+    appState.initHearingProfileState();
+
+    const juce::ScopedLock lock(appState.getLock());
+    EXPECT_EQ(appState.getHearingProfilesTree().getNumChildren(), 1);
+}
+
+class ProfileSelection : public AppStateProfiles
+{
+};
+
+TEST_F(ProfileSelection, NewestUserProfileAndTies)
+{
+    addProfile("Server/account/First", 1500000000000);
+    addProfile("User/Default/replace_me", 1600000000000);
+    addProfile("User/Default/Tied", 1600000000000);
+    addProfile("Factory/Default/h_factory_10", 1900000000000);
+
+    EXPECT_EQ(appState.findNewestHearingProfile(), "User/Default/replace_me")
+        << "the newest pick neither skips REPLACE_ME nor prefers a later tie";
+    EXPECT_EQ(rootText(AppStateIds::newestProfile), "User/Default/replace_me");
+
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NE(appState.getRandomHearingProfile(), "User/Default/replace_me");
+}
+
+TEST_F(ProfileSelection, FactoryCandidatesAndDefault)
+{
+    addProfile("Factory/Default/h_factory_06");
+    addProfile("Factory/Default/h_factory_08");
+    addProfile("Factory/Default/H_FACTORY_100");
+    addProfile("User/Default/h_factory_10");
+
+    EXPECT_EQ(appState.getDefaultFactoryHearingProfile(), "Factory/Default/H_FACTORY_100");
+
+    std::set<juce::String> drawn;
+    for (int i = 0; i < 50; ++i)
+        drawn.insert(appState.getRandomFactoryHearingProfile());
+    for (const auto& id : drawn)
+        EXPECT_TRUE(id == "Factory/Default/h_factory_08" || id == "Factory/Default/H_FACTORY_100") << id;
+
+    // Two draws within one millisecond use the same seed and agree.
+    bool sameMillisecondSeen = false;
+    for (int attempt = 0; attempt < 200 && !sameMillisecondSeen; ++attempt)
+    {
+        const auto before = juce::Time::currentTimeMillis();
+        const auto a = appState.getRandomFactoryHearingProfile();
+        const auto b = appState.getRandomFactoryHearingProfile();
+        if (juce::Time::currentTimeMillis() == before)
+        {
+            sameMillisecondSeen = true;
+            EXPECT_EQ(a, b);
+        }
+    }
+}
+
+TEST_F(ProfileSelection, SingleFactoryCandidateIsStillDrawnAndListed)
+{
+    addProfile("Factory/Default/h_factory_11");
+    LogCapture log;
+    EXPECT_EQ(appState.getRandomFactoryHearingProfile(), "Factory/Default/h_factory_11");
+    EXPECT_TRUE(log.contains("  0: 'Factory/Default/h_factory_11' (SELECTED)"));
+    EXPECT_EQ(appState.getDefaultFactoryHearingProfile(), "Factory/Default/h_factory_11");
+}
+
+TEST_F(ProfileSelection, OnlyOtherProfilesUseTheFallbackFileWhenItExists)
+{
+    addProfile("Other/a");
+    {
+        LogCapture log;
+        appState.updateProfileSelections();
+        EXPECT_TRUE(log.contains(
+            "WARNING: updateActiveProfileFromMode - No hearing profiles available for profile 1"));
+        EXPECT_EQ(appState.getActiveHearingProfile1(), "");
+        EXPECT_EQ(appState.getActiveHearingProfile2(), "");
+        EXPECT_EQ(appState.getFactoryHearingProfile(), "");
+    }
+
+    writeLibraryProfile(HearingProfileUtilities::getSharedDataDirectory(), "Factory/Default/h_factory_09",
+                        referenceRows());
+    appState.updateProfileSelections();
+    EXPECT_EQ(appState.getFactoryHearingProfile(), "Factory/Default/h_factory_09");
+    EXPECT_EQ(appState.getActiveHearingProfile2(), "Factory/Default/h_factory_09");
+    EXPECT_EQ(appState.getActiveHearingProfile1(), "Factory/Default/h_factory_09");
+    EXPECT_EQ(rootText(AppStateIds::newestProfile), "") << "a Factory id never becomes the newest profile";
+}
+
+TEST_F(ProfileSelection, NoUserProfileTakesTheRandomFactoryProfileForProfileOne)
+{
+    addProfile("Factory/Default/h_factory_07");
+    addProfile("Factory/Default/h_factory_10");
+
+    appState.updateProfileSelections();
+
+    const auto profile1 = appState.getActiveHearingProfile1();
+    EXPECT_TRUE(profile1 == "Factory/Default/h_factory_07" || profile1 == "Factory/Default/h_factory_10")
+        << profile1;
+    EXPECT_EQ(appState.getActiveHearingProfile2(), "Factory/Default/h_factory_10");
+    EXPECT_EQ(appState.getFactoryHearingProfile(), "Factory/Default/h_factory_10");
+}
+
+TEST_F(ProfileSelection, ActiveProfileSettersKeepCompanions)
+{
+    appState.setActiveHearingProfile1("User/Default/Mine");
+    EXPECT_EQ(rootText(AppStateIds::newestProfile), "User/Default/Mine");
+
+    appState.setActiveHearingProfile1("Factory/Default/h_factory_09");
+    EXPECT_EQ(appState.getActiveHearingProfile1(), "Factory/Default/h_factory_09");
+    EXPECT_EQ(rootText(AppStateIds::newestProfile), "User/Default/Mine");
+
+    appState.setActiveHearingProfile1({});
+    EXPECT_EQ(appState.getActiveHearingProfile1(), "");
+    EXPECT_EQ(rootText(AppStateIds::newestProfile), "User/Default/Mine");
+
+    appState.setActiveHearingProfile2("Factory/Default/h_factory_12");
+    EXPECT_EQ(rootText(AppStateIds::randomProfile), "Factory/Default/h_factory_12");
+}
+
+TEST_F(ProfileSelection, ModesChooseProfilesFromTheirSets)
+{
+    const juce::StringArray users{"Server/account/A", "User/Default/B", "User/Beta/C"};
+    const juce::StringArray factories{"Factory/Default/h_factory_07", "Factory/Default/h_factory_10",
+                                      "Factory/Default/h_factory_12"};
+    juce::int64 time = 1600000000000;
+    for (const auto& id : users)
+        addProfile(id, time += 1000);
+    for (const auto& id : factories)
+        addProfile(id);
+    addProfile("User/Default/REPLACE_ME", time += 1000);
+
+    appState.setProfileMode(1);
+    EXPECT_EQ(appState.getProfileMode(), 1);
+    platform::seedThreadRandom(7);
+    std::set<juce::String> profile1Seen;
+    for (int i = 0; i < 30; ++i)
+    {
+        appState.updateActiveProfileFromMode();
+        const auto profile1 = appState.getActiveHearingProfile1();
+        const auto profile2 = appState.getActiveHearingProfile2();
+        EXPECT_TRUE(users.contains(profile1)) << profile1;
+        EXPECT_TRUE(factories.contains(profile2)) << profile2;
+        EXPECT_EQ(rootText(AppStateIds::randomProfile), profile2) << "profile 2 overwrites the random pick";
+        EXPECT_EQ(rootText(AppStateIds::newestProfile), profile1);
+        profile1Seen.insert(profile1);
+    }
+    EXPECT_GT(profile1Seen.size(), 1u);
+
+    appState.setProfileMode(0);
+    EXPECT_EQ(appState.getActiveHearingProfile1(), "User/Default/REPLACE_ME");
+    EXPECT_EQ(appState.getActiveHearingProfile2(), "Factory/Default/h_factory_10");
+    EXPECT_EQ(appState.getFactoryHearingProfile(), "Factory/Default/h_factory_10");
+}
+} // namespace
