@@ -1,6 +1,7 @@
 #include "support/TempRoots.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace testsupport
 {
@@ -8,7 +9,13 @@ TempRoots::TempRoots()
 {
     const char* systemTemp = std::getenv("KAVO_TEST_TMP_BASE");
     juce::File base(systemTemp != nullptr ? juce::String(systemTemp) : juce::String("/tmp"));
-    rootFolder = base.getNonexistentChildFile("kavo-test-", "", false);
+    // mkdtemp picks and creates the folder in one step: test binaries run in parallel, and a name that
+    // is merely unused at the time of the check can be taken by two of them at once.
+    auto pattern = base.getChildFile("kavo-test-XXXXXX").getFullPathName().toStdString();
+    if (::mkdtemp(pattern.data()) != nullptr)
+        rootFolder = juce::File(juce::String(pattern));
+    else
+        rootFolder = base.getNonexistentChildFile("kavo-test-" + juce::String(::getpid()) + "-", "", false);
     rootFolder.createDirectory();
 
     programData().createDirectory();
