@@ -87,7 +87,10 @@ void PresetUtilities::writePresetFile(const SaveTask& task)
     const auto folder = outputFile.getParentDirectory();
     if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
     {
-        if (folder.getFullPathName().isEmpty() || !folder.createDirectory().wasOk())
+        // Another saver may create the folder at the same moment: only a folder that is still missing
+        // afterwards is a failure.
+        if (folder.getFullPathName().isEmpty() ||
+            (!folder.createDirectory().wasOk() && !folder.isDirectory()))
         {
             juce::Logger::writeToLog("Failed to create directory: " + folder.getFullPathName());
             return;
