@@ -1,0 +1,121 @@
+#pragma once
+
+#include "hearing/FilterDataPoint.h"
+#include "hearing/FilterParameters.h"
+#include "hearing/HearingProfileData.h"
+#include "hearing/KAVOFilterProcessor.h"
+#include "presets/PresetParameters.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+// Computes a preset's correction response from two hearing profiles, keeps a data point per preset
+// and renders the analysis texts that the AI assistant puts into its prompts.
+//
+// Threads: a computation (profile lookups, solver, storing the latest response in AppState, capturing
+// the data point and calling the response callback) runs as a whole under AppState's lock, so
+// computations from several threads run one at a time and each data point records the response
+// computed for its own preset. Callbacks run on the computing thread with that lock held: they must
+// not wait for another thread (the main window's callback posts to the message thread and returns).
+class FilterResponseUtilities
+{
+public:
+    using FilterResponse = KAVOFilterProcessor::FilterResponse;
+    using FilterResponseCallback = std::function<void(const FilterResponse&)>;
+    using ProfilePoints = KAVOFilterProcessor::ProfilePoints;
+
+    FilterResponseUtilities() = delete;
+
+    //==============================================================================================
+    // Calculation
+
+    // Looks both profiles up (profile 1 alone when profile 2 is missing), computes the response, stores
+    // it in AppState, captures the preset's data point, then hands the response to the callback, else
+    // to the process-wide callback. Nothing happens beyond logging when profile 1 has no data.
+    static void calculateAndOutputFilterResponse(const juce::String& profilePath1,
+                                                 const juce::String& profilePath2,
+                                                 const PresetParameters& parameters,
+                                                 FilterResponseCallback callback);
+
+    // The same for AppState's active profiles (chosen by the profile mode first when profile 1 is empty);
+    // the response goes to the process-wide callback.
+    static void displayPresetFilterResponse(const PresetParameters& parameters,
+                                            const juce::String& presetName);
+
+    // Replaces the process-wide callback (empty until the main window installs its own).
+    static void setGlobalFilterResponseCallback(FilterResponseCallback callback);
+
+    // Band arrays of a preset, per group in the order ref, htb, ms_m, ms_s, lr_p, lr_l, lr_r, cr.
+    struct FilterBandParameters
+    {
+        KAVOFilterSolver::NumBandArray numBand{};
+        std::array<KAVOFilterSolver::CrossoverArray, KAVOFilterSolver::numBandGroups> crossovers{};
+        std::array<KAVOFilterSolver::BandParameterArray, KAVOFilterSolver::numBandGroups> bandParameters{};
+    };
+    static constexpr int numBandArrays = 1 + 2 * KAVOFilterSolver::numBandGroups;
+
+    // The key's value as a comma list (at most n numbers), else the per-element keys key_i then key[i].
+    // Returns whether anything was found; an empty value counts as not found.
+    static bool readParameterArray(const PresetParameters& parameters, const juce::String& key,
+                                   double* values, int n);
+    // The same for the 18 band parameters: key_b_p then key[b][p], stored at 3 * b + p.
+    static bool readBandParamArray(const PresetParameters& parameters, const juce::String& key,
+                                   double* values);
+    // Fills every array; returns the found flags: num_band, the eight crossover sets, the eight
+    // band-parameter sets.
+    static std::array<bool, numBandArrays> readFilterBandParameters(const PresetParameters& parameters,
+                                                                    FilterBandParameters& bands);
+
+    //==============================================================================================
+    // Filter data points
+
+    // Builds the data point of the response AppState holds (the one just computed for this preset, as
+    // the calculation calls it under the same lock) and stores it.
+    static void captureFilterDataForPreset(const juce::String& profilePath1, const juce::String& profilePath2,
+                                           const juce::String& presetName,
+                                           const juce::String& presetDescription,
+                                           const PresetParameters& parameters);
+
+    static FilterParameters extractFilterParameters(const PresetParameters& parameters,
+                                                    const juce::String& profilePath2, bool& dualProfile,
+                                                    juce::String& profileLocation1,
+                                                    juce::String& profileLocation2, juce::String& subProfile1,
+                                                    juce::String& subProfile2);
+
+    // The response's filter values are used when its frequency list is not empty, else the processor's
+    // last response. Lists shorter than the frequency list read as 0 where they end.
+    static FilterDataPoint
+    makeFilterDataPoint(const KAVOFilterProcessor& processor, const ProfilePoints& profileRows,
+                        double glob_corr_up, double glob_corr_down, double max_corr_db, double glob_lr_mono,
+                        int stereoMode, const juce::String& presetName, const juce::String& presetDescription,
+                        const juce::String& profilePath1, const juce::String& profilePath2,
+                        const juce::String& subProfile1, const juce::String& subProfile2,
+                        const FilterResponse& response);
+
+    // Index of the first row nearest the frequency, or -1 for no rows or an empty first row.
+    static int findNearestProfilePoint(const ProfilePoints& profileRows, float frequency);
+
+    // Replaces the entry of the same preset name, appending the point as the latest.
+    static void storeFilterDataPoint(const FilterDataPoint& point);
+    // A copy of the list, the most recently stored point last.
+    static std::vector<FilterDataPoint> getFilterDataPoints();
+    // Empties the list (tests start from a known state with it).
+    static void clearFilterDataPoints();
+
+    // Rows {frequency, rightResultsClean, leftResultsClean} of a profile; a missing level reads as 0.
+    static ProfilePoints makeProfileRows(const HearingProfileData& profile);
+
+    //==============================================================================================
+    // Analysis texts
+
+    static const juce::String noFilterDataText; // "No filter data available for analysis."
+
+    // The latest data point as text; also writes "filter_analysis.json" into the private temp folder.
+    static juce::String getFilterDataForAIAnalysis();
+    // The active profile (and AppState's latest response, when there is one) as text; also writes
+    // "hearing_profile_analysis.json" or "filter_analysis.json".
+    static juce::String getFilterDataFromHearingProfile();
+};

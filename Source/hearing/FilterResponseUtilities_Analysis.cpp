@@ -1,0 +1,420 @@
+#include "hearing/FilterResponseUtilities.h"
+
+#include "app/AppState.h"
+#include "hearing/HearingProfileUtilities.h"
+#include "platform/PrivateTempFolder.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+const juce::String FilterResponseUtilities::noFilterDataText = "No filter data available for analysis.";
+
+namespace
+{
+void log(const juce::String& line)
+{
+    juce::Logger::writeToLog(line);
+}
+
+// Text whose every line ends with a line feed.
+class TextLines
+{
+public:
+    TextLines& operator<<(const juce::String& line)
+    {
+        text << line << "\n";
+        return *this;
+    }
+    juce::String toString() const { return text; }
+
+private:
+    juce::String text;
+};
+
+juce::String plain(float value)
+{
+    return juce::String(value);
+}
+
+juce::String fixed(float value, int decimals)
+{
+    return juce::String(value, decimals);
+}
+
+// Largest and smallest of the seed and the values; NaN values are passed over.
+template <typename Values>
+float largest(float seed, const Values& values)
+{
+    for (const float value : values)
+        if (value > seed)
+            seed = value;
+    return seed;
+}
+
+template <typename Values>
+float smallest(float seed, const Values& values)
+{
+    for (const float value : values)
+        if (value < seed)
+            seed = value;
+    return seed;
+}
+
+template <typename Values>
+juce::var toJsonArray(const Values& values)
+{
+    juce::Array<juce::var> array;
+    for (const float value : values)
+        array.add((double) value);
+    return array;
+}
+
+// Replaces the file through a hidden temporary file in the same folder; the old file stays on failure.
+bool writeJsonReplacing(const juce::File& target, const juce::var& content)
+{
+    juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream stream(temporary.getFile());
+        if (!stream.openedOk())
+            return false;
+        stream.writeText(juce::JSON::toString(content), false, false, nullptr);
+        stream.flush();
+        if (stream.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+void writeAnalysisFile(const juce::String& fileName, const juce::var& content,
+                       const juce::String& savedLogPrefix)
+{
+    const auto folder = platform::getPrivateTempFolder();
+    const auto target = folder.getChildFile(fileName);
+    if (folder == juce::File() || !writeJsonReplacing(target, content))
+    {
+        log("ERROR: Could not write analysis file: " +
+            (folder == juce::File() ? fileName : target.getFullPathName()));
+        return;
+    }
+    log(savedLogPrefix + target.getFullPathName());
+}
+
+float valueAt(const juce::Array<float>& list, int index)
+{
+    return index >= 0 && index < list.size() ? list[index] : 0.0f;
+}
+
+template <typename Frequencies>
+int nearestIndex(const Frequencies& frequencies, int count, float frequency, float& distanceOut)
+{
+    int best = -1;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (int i = 0; i < count; ++i)
+    {
+        const float distance = std::abs(frequencies[i] - frequency);
+        if (distance < bestDistance)
+        {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    distanceOut = bestDistance;
+    return best;
+}
+
+// The drive of the profile summaries: the stored drive, recalculated when it is below 0.1 dB.
+float profileSummaryDrive(const juce::String& profileId, const HearingProfileData& profile)
+{
+    float drive = AppState::getInstance().getProfileDriveValue(profileId);
+    log("Retrieved drive value from AppState: " + plain(drive));
+    if (drive < 0.1f)
+    {
+        drive = HearingProfileUtilities::calculateDriveValue(std::max(1, profile.limiterCategory),
+                                                             "0-3dBCorr/1_Zeros_SizeIn", 6.0f,
+                                                             profile.medianLossCriticalRange, nullptr);
+        log("Calculated drive value using HearingProfileUtilities: " + plain(drive));
+    }
+    return drive;
+}
+
+// The drive of the data-point summary: from the largest gain when there is one, else the profile's.
+float dataPointSummaryDrive(float largestGain, const juce::String& profilePath)
+{
+    if (largestGain > 0.01f)
+    {
+        const float drive = std::min(std::max(1.06f * largestGain, 4.0f), 18.0f);
+        log("Using filter gain data to calculate DRIVE: " + plain(drive));
+        return drive;
+    }
+
+    auto& state = AppState::getInstance();
+    log("Looking for profile drive value for path: " + profilePath);
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        log("WARNING: Accessing AppState from background thread - this may cause issues");
+
+    float drive = state.getProfileDriveValue(profilePath);
+    log("Initial profile drive lookup result: " + plain(drive));
+    if (drive < 0.1f)
+    {
+        log("Drive value too low, attempting to calculate from profile data");
+        try
+        {
+            const auto profile = state.getHearingProfileData(profilePath);
+            log("Retrieved profile data for: " + profilePath);
+            const int category = std::max(1, profile.limiterCategory);
+            log("Using profile limiter category: " + juce::String(category) +
+                ", critical range loss: " + plain(profile.medianLossCriticalRange));
+            drive = HearingProfileUtilities::calculateDriveValue(category, "0-3dBCorr/1_Zeros_SizeIn", 6.0f,
+                                                                 profile.medianLossCriticalRange, nullptr);
+        }
+        catch (const std::exception& error)
+        {
+            log("ERROR: Exception when calculating drive value: " + juce::String(error.what()));
+            drive = 6.0f;
+        }
+    }
+    log("No filter gain data, using profile drive value: " + plain(drive));
+    return drive;
+}
+
+// The rows of a profile summary at the key frequencies that match the profile (and the response).
+struct MatchedRows
+{
+    std::vector<float> frequencies, left, right, leftGain, rightGain, leftRatio, rightRatio;
+    bool empty() const { return frequencies.empty(); }
+};
+} // namespace
+
+juce::String FilterResponseUtilities::getFilterDataForAIAnalysis()
+{
+    log("Entering getFilterDataForAIAnalysis()");
+    log("AppState instance obtained");
+
+    const auto points = getFilterDataPoints();
+    if (points.empty())
+    {
+        log("ERROR: s_filterDataPoints is empty! Cannot generate AI analysis.");
+        return noFilterDataText;
+    }
+
+    log("s_filterDataPoints contains " + juce::String((int) points.size()) + " points");
+    const auto& d = points.back();
+    log("Latest data point preset name: " + d.presetName);
+    log("Latest data point profile path 1: " + d.profilePath1);
+
+    const float maxHearingLoss = (largest(-100.0f, d.leftLoss) + largest(-100.0f, d.rightLoss)) * 0.5f;
+    const float peakToValleyLeft = largest(-100.0f, d.leftGain) - smallest(100.0f, d.leftGain);
+    const float peakToValleyRight = largest(-100.0f, d.rightGain) - smallest(100.0f, d.rightGain);
+    const float peakToValley = std::max(peakToValleyLeft, peakToValleyRight);
+
+    float largestGain = 0.0f;
+    for (const auto& point : points)
+        for (size_t i = 0; i < (size_t) FilterDataPoint::numKeyFrequencies; ++i)
+            largestGain = largest(
+                largestGain, std::array<float, 2>{std::abs(point.leftGain[i]), std::abs(point.rightGain[i])});
+
+    const float drive = dataPointSummaryDrive(largestGain, d.profilePath1);
+
+    TextLines text;
+    text << "FILTER_DATA_SUMMARY:"
+         << "Preset: " + d.presetName << ""
+         << "GLOBAL_PARAMETERS:"
+         << "Global Correction Up: " + juce::String(d.glob_corr_up, 2)
+         << "Global Correction Down: " + juce::String(d.glob_corr_down, 2)
+         << "Maximum Correction dB: " + juce::String(d.max_corr_db, 1)
+         << "Global L/R Mono: " + juce::String(d.glob_lr_mono, 2)
+         << "Stereo Mode: " + juce::String(d.stereoMode) << "";
+
+    auto table = [&text, &d](const juce::String& title, const FilterDataPoint::Values& left,
+                             const FilterDataPoint::Values& right, int decimals)
+    {
+        text << title << "Frequency (Hz) | Left | Right";
+        for (size_t i = 0; i < (size_t) FilterDataPoint::numKeyFrequencies; ++i)
+            text << plain(d.keyFrequencies[i]) + " | " + fixed(left[i], decimals) + " | " +
+                        fixed(right[i], decimals);
+        text << "";
+    };
+    table("HEARING_LOSS_DATA (dB):", d.leftLoss, d.rightLoss, 1);
+    table("FILTER_GAIN_DATA (dB):", d.leftGain, d.rightGain, 1);
+    table("CORRECTION_RATIO_DATA (ratio):", d.leftRatio, d.rightRatio, 2);
+
+    text << "ANALYSIS_SUMMARY:"
+         << "Maximum hearing loss: " + fixed(maxHearingLoss, 1) + " dB"
+         << "Peak-to-Valley Difference (Left): " + fixed(peakToValleyLeft, 1) + " dB"
+         << "Peak-to-Valley Difference (Right): " + fixed(peakToValleyRight, 1) + " dB"
+         << "Maximum Peak-to-Valley Difference: " + fixed(peakToValley, 1) + " dB"
+         << "Maximum Absolute Gain: " + fixed(largestGain, 1) + " dB"
+         << "Recommended Initial DRIVE Value: " + fixed(drive, 1) + " dB"
+         << "Note: This is a starting point. The user should adjust based on their listening experience.";
+
+    const juce::var content(new juce::DynamicObject());
+    auto* json = content.getDynamicObject();
+    json->setProperty("profile", d.presetName);
+    json->setProperty("recommendedDrive", (double) drive);
+    json->setProperty("maxHearingLoss", (double) maxHearingLoss);
+    json->setProperty("peakToValley", (double) peakToValley);
+    json->setProperty("absoluteMaxGain", (double) largestGain);
+    json->setProperty("frequencies", toJsonArray(d.keyFrequencies));
+    json->setProperty("leftLoss", toJsonArray(d.leftLoss));
+    json->setProperty("rightLoss", toJsonArray(d.rightLoss));
+    json->setProperty("leftGain", toJsonArray(d.leftGain));
+    json->setProperty("rightGain", toJsonArray(d.rightGain));
+    json->setProperty("leftRatio", toJsonArray(d.leftRatio));
+    json->setProperty("rightRatio", toJsonArray(d.rightRatio));
+    writeAnalysisFile("filter_analysis.json", content, "Filter analysis data saved to: ");
+
+    return text.toString();
+}
+
+juce::String FilterResponseUtilities::getFilterDataFromHearingProfile()
+{
+    auto& state = AppState::getInstance();
+    log("AppState instance obtained in getFilterDataFromHearingProfile");
+    log("No filter data points available, using AppState's lastFilterResponse");
+
+    const auto response = state.getFilterResponse();
+    const bool haveResponse = !response.frequencies.empty();
+    if (haveResponse)
+    {
+        log("Filter response data available with " + juce::String((int) response.frequencies.size()) +
+            " points");
+    }
+    else
+    {
+        log("No filter response data available in AppState");
+        log("Providing hearing profile data only");
+    }
+
+    const auto profileId = state.getActiveHearingProfile1();
+    const auto profile = state.getHearingProfileData(profileId);
+    const int numProfilePoints = profile.freqReducedClean.size();
+    if (numProfilePoints == 0)
+    {
+        log("No hearing profile data available for profile: " + profileId);
+        return noFilterDataText;
+    }
+
+    auto responseValue = [](const std::vector<float>& list, int index)
+    { return index >= 0 && (size_t) index < list.size() ? list[(size_t) index] : 0.0f; };
+
+    MatchedRows rows;
+    for (const float key : FilterDataPoint::standardKeyFrequencies)
+    {
+        float profileDistance = 0.0f;
+        const int i = nearestIndex(profile.freqReducedClean, numProfilePoints, key, profileDistance);
+        if (!(profileDistance < 0.2f * key))
+            continue;
+
+        int j = -1;
+        if (haveResponse)
+        {
+            float responseDistance = 0.0f;
+            j = nearestIndex(response.frequencies, (int) response.frequencies.size(), key, responseDistance);
+            if (!(responseDistance < 0.2f * key))
+                continue;
+        }
+
+        const float left = valueAt(profile.leftResultsClean, i);
+        const float right = valueAt(profile.rightResultsClean, i);
+        rows.frequencies.push_back(key);
+        rows.left.push_back(left);
+        rows.right.push_back(right);
+        if (haveResponse)
+        {
+            const float leftGain = responseValue(response.leftMagnitudes, j);
+            const float rightGain = responseValue(response.rightMagnitudes, j);
+            rows.leftGain.push_back(leftGain);
+            rows.rightGain.push_back(rightGain);
+            rows.leftRatio.push_back(left == 0.0f ? 0.0f : leftGain / left);
+            rows.rightRatio.push_back(right == 0.0f ? 0.0f : rightGain / right);
+        }
+    }
+
+    if (!haveResponse && rows.empty())
+    {
+        log("No matching frequencies found in hearing profile data");
+        return noFilterDataText;
+    }
+
+    const float maxHearingLoss = (largest(0.0f, rows.right) + largest(0.0f, rows.left)) * 0.5f;
+    const float drive = profileSummaryDrive(profileId, profile);
+
+    TextLines text;
+    auto table = [&text, &rows](const juce::String& title, const std::vector<float>& left,
+                                const std::vector<float>& right, int decimals)
+    {
+        text << title << "Frequency (Hz) | Left | Right";
+        for (size_t i = 0; i < rows.frequencies.size(); ++i)
+            text << plain(rows.frequencies[i]) + " | " + fixed(left[i], decimals) + " | " +
+                        fixed(right[i], decimals);
+        text << "";
+    };
+
+    if (!haveResponse)
+    {
+        text << "HEARING_PROFILE_SUMMARY:"
+             << "Using hearing profile: " + profileId << "";
+        table("HEARING_LOSS_DATA (dB):", rows.left, rows.right, 1);
+        text << "HEARING_PROFILE_ANALYSIS:"
+             << "Maximum hearing loss: " + fixed(maxHearingLoss, 1) + " dB"
+             << "Recommended Initial DRIVE Value: " + fixed(drive, 1) + " dB";
+
+        const juce::var content(new juce::DynamicObject());
+        auto* json = content.getDynamicObject();
+        json->setProperty("profile", profileId);
+        json->setProperty("recommendedDrive", (double) drive);
+        json->setProperty("maxHearingLoss", (double) maxHearingLoss);
+        json->setProperty("frequencies", toJsonArray(rows.frequencies));
+        json->setProperty("leftLoss", toJsonArray(rows.left));
+        json->setProperty("rightLoss", toJsonArray(rows.right));
+        writeAnalysisFile("hearing_profile_analysis.json", content,
+                          "Hearing profile analysis data saved to: ");
+        return text.toString();
+    }
+
+    const float peakToValleyLeft = largest(-100.0f, rows.leftGain) - smallest(100.0f, rows.leftGain);
+    const float peakToValleyRight = largest(-100.0f, rows.rightGain) - smallest(100.0f, rows.rightGain);
+    const float peakToValley = std::max(peakToValleyLeft, peakToValleyRight);
+    float largestGain = 0.0f;
+    for (size_t i = 0; i < rows.leftGain.size(); ++i)
+        largestGain = largest(largestGain,
+                              std::array<float, 2>{std::abs(rows.leftGain[i]), std::abs(rows.rightGain[i])});
+
+    text << "FILTER_DATA_SUMMARY:"
+         << "Preset: AI Generated Preset"
+         << "Using hearing profile: " + profileId << ""
+         << "GLOBAL_PARAMETERS:"
+         << "Global Correction Up: 0.4"
+         << "Global Correction Down: 0.2"
+         << "";
+    table("HEARING_LOSS_DATA (dB):", rows.left, rows.right, 1);
+    table("FILTER_GAIN_DATA (dB):", rows.leftGain, rows.rightGain, 1);
+    table("CORRECTION_RATIO_DATA (ratio):", rows.leftRatio, rows.rightRatio, 2);
+    text << "ANALYSIS_SUMMARY:"
+         << "Maximum hearing loss: " + fixed(maxHearingLoss, 1) + " dB"
+         << "Peak-to-Valley Difference (Left): " + fixed(peakToValleyLeft, 1) + " dB"
+         << "Peak-to-Valley Difference (Right): " + fixed(peakToValleyRight, 1) + " dB"
+         << "Maximum Peak-to-Valley Difference: " + fixed(peakToValley, 1) + " dB"
+         << "Maximum Absolute Gain: " + fixed(largestGain, 1) + " dB"
+         << "Recommended Initial DRIVE Value: " + fixed(drive, 1) + " dB";
+
+    const juce::var content(new juce::DynamicObject());
+    auto* json = content.getDynamicObject();
+    json->setProperty("profile", profileId);
+    json->setProperty("recommendedDrive", (double) drive);
+    json->setProperty("maxHearingLoss", (double) maxHearingLoss);
+    json->setProperty("peakToValley", (double) peakToValley);
+    json->setProperty("absoluteMaxGain", (double) largestGain);
+    json->setProperty("frequencies", toJsonArray(rows.frequencies));
+    json->setProperty("leftLoss", toJsonArray(rows.left));
+    json->setProperty("rightLoss", toJsonArray(rows.right));
+    json->setProperty("leftGain", toJsonArray(rows.leftGain));
+    json->setProperty("rightGain", toJsonArray(rows.rightGain));
+    json->setProperty("leftRatio", toJsonArray(rows.leftRatio));
+    json->setProperty("rightRatio", toJsonArray(rows.rightRatio));
+    writeAnalysisFile("filter_analysis.json", content, "Filter analysis data saved to: ");
+    return text.toString();
+}

@@ -1,0 +1,45 @@
+#include "support/FilterStateFixtures.h"
+
+#include "app/AppState.h"
+#include "hearing/FilterDiagnostics.h"
+#include "hearing/FilterResponseUtilities.h"
+
+namespace testsupport
+{
+void addStateProfile(const juce::String& profileId, const std::vector<ProfileRow>& rows, float driveValue,
+                     int limiterCategory, float criticalRangeLoss)
+{
+    HearingProfileData profile;
+    profile.name = profileId.fromLastOccurrenceOf("/", false, false);
+    profile.profilePath = profileId;
+    profile.limiterCategory = limiterCategory;
+    profile.limiterCategoryDir = "0-3dBCorr";
+    profile.medianLossCriticalRange = criticalRangeLoss;
+    profile.driveValue = driveValue;
+    for (const auto& row : rows)
+    {
+        profile.freqReducedClean.add((float) row.frequency);
+        profile.rightResultsClean.add((float) row.right);
+        profile.leftResultsClean.add((float) row.left);
+    }
+    AppState::getInstance().addHearingProfile(juce::File(), profile);
+}
+
+ScopedFilterStateReset::ScopedFilterStateReset()
+    : savedResponse(AppState::getInstance().getFilterResponse()),
+      diagnosticsWereEnabled(FilterDiagnostics::isEnabled())
+{
+    FilterDiagnostics::setEnabled(false);
+    FilterResponseUtilities::clearFilterDataPoints();
+    FilterResponseUtilities::setGlobalFilterResponseCallback({});
+    AppState::getInstance().setFilterResponse({});
+}
+
+ScopedFilterStateReset::~ScopedFilterStateReset()
+{
+    FilterResponseUtilities::setGlobalFilterResponseCallback({});
+    FilterResponseUtilities::clearFilterDataPoints();
+    AppState::getInstance().setFilterResponse(savedResponse);
+    FilterDiagnostics::setEnabled(diagnosticsWereEnabled);
+}
+} // namespace testsupport
