@@ -114,7 +114,8 @@ TEST(ReferenceSpline, DirectEvaluationEqualsTheGridRefit)
     double worst = 0.0;
     for (double f = 5.0; f <= 20050.0; f += 0.37)
         worst = std::max(worst, std::fabs(gridRefit(f) - referenceLevelAt(f)));
-    for (const double f : {20.0, 20.5, 21.0, 124.999, 125.0, 250.0, 19000.0, 19999.0, 19999.5, 20000.0, 20000.5})
+    for (const double f :
+         {20.0, 20.5, 21.0, 124.999, 125.0, 250.0, 19000.0, 19999.0, 19999.5, 20000.0, 20000.5})
         worst = std::max(worst, std::fabs(gridRefit(f) - referenceLevelAt(f)));
     EXPECT_LT(worst, 1e-9);
 
