@@ -315,13 +315,13 @@ HearingProfileUtilities::processHearingProfile(const juce::File& profileFile, co
 
 juce::File HearingProfileUtilities::getSharedDataDirectory()
 {
+    // Worker threads may ask at the same time; a folder another thread is creating counts as created.
     const auto sharedFolder = platform::getSharedDataFolder();
-    if (!sharedFolder.exists())
-        sharedFolder.createDirectory();
+    platform::createFolderTree(sharedFolder);
 
     for (const auto* subfolder : {"lib/profile/Server/account", "lib/profile/User/Default",
                                   "preset/Kavo/full/User/AUTO", "preset/Eq", "preset/Limiter"})
-        sharedFolder.getChildFile(subfolder).createDirectory();
+        platform::createFolderTree(sharedFolder.getChildFile(subfolder));
 
     return sharedFolder;
 }

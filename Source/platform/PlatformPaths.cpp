@@ -69,6 +69,18 @@ bool isInsideFolder(const juce::File& candidate, const juce::File& folder)
     return candidate == folder || candidate.isAChildOf(folder);
 }
 
+bool createFolderTree(const juce::File& folder)
+{
+    if (folder == juce::File() || folder.isDirectory())
+        return folder.isDirectory();
+
+    const auto parent = folder.getParentDirectory();
+    if (parent != folder && !createFolderTree(parent))
+        return false;
+
+    return folder.createDirectory().wasOk() || folder.isDirectory();
+}
+
 juce::String makeSafeFileName(const juce::String& name)
 {
     auto safe = juce::File::createLegalFileName(name.replaceCharacters("/\\", "__")).trim();

@@ -23,6 +23,11 @@ juce::File resolveProgramPath(const juce::String& windowsStylePath);
 // True when `candidate` is `folder` itself or lies below it (after resolving "." and "..").
 bool isInsideFolder(const juce::File& candidate, const juce::File& folder);
 
+// Creates the folder and its missing parents. A level that another thread or process creates at the
+// same moment counts as created (juce::File::createDirectory reports that as a failure and stops).
+// True when the folder exists afterwards.
+bool createFolderTree(const juce::File& folder);
+
 // Turns an outside name (a server's test name, a typed description) into a legal single file-name
 // component. Never empty, never "." or "..", never contains a separator.
 juce::String makeSafeFileName(const juce::String& name);

@@ -89,8 +89,7 @@ void PresetUtilities::writePresetFile(const SaveTask& task)
     {
         // Another saver may create the folder at the same moment: only a folder that is still missing
         // afterwards is a failure.
-        if (folder.getFullPathName().isEmpty() ||
-            (!folder.createDirectory().wasOk() && !folder.isDirectory()))
+        if (folder.getFullPathName().isEmpty() || !platform::createFolderTree(folder))
         {
             juce::Logger::writeToLog("Failed to create directory: " + folder.getFullPathName());
             return;
