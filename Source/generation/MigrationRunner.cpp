@@ -1,5 +1,6 @@
 #include "generation/MigrationRunner.h"
 
+#include "platform/PlatformPaths.h"
 #include "platform/SiblingTemporaryFile.h"
 #include "presets/PresetFormatConverter.h"
 
@@ -17,7 +18,7 @@ bool copyAndVerify(const juce::File& source, const juce::File& target)
 {
     if (source == target)
         return true;
-    if (!source.existsAsFile() || !target.getParentDirectory().createDirectory())
+    if (!source.existsAsFile() || !platform::createFolderTree(target.getParentDirectory()))
         return false;
     return source.copyFileTo(target) && target.hasIdenticalContentTo(source);
 }
@@ -71,7 +72,7 @@ MigrationRunResult MigrationRunner::run()
         if (callbacks.backupStarted)
             callbacks.backupStarted();
 
-        if (input.backupFolder.getFullPathName().isEmpty() || !input.backupFolder.createDirectory())
+        if (input.backupFolder.getFullPathName().isEmpty() || !platform::createFolderTree(input.backupFolder))
         {
             juce::Logger::writeToLog(
                 logPrefix + "Failed to create backup directory: " + input.backupFolder.getFullPathName());
@@ -167,7 +168,7 @@ juce::String MigrationRunner::migrateOne(const MigrationItem& item, bool backupV
             return failure;
     }
 
-    destination.getParentDirectory().createDirectory();
+    platform::createFolderTree(destination.getParentDirectory()); // a failure shows in the write below
 
     if (isPresetFile(source))
     {
