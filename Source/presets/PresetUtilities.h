@@ -1,8 +1,11 @@
 #pragma once
 
+#include "hearing/KAVOFilterProcessor.h"
 #include "presets/PresetParameters.h"
 
 #include <juce_core/juce_core.h>
+
+#include <functional>
 
 // Static preset functions: the parameter-key schema (key lists and defaults of every preset type),
 // queries over the preset store in AppState, and writing presets as files.
@@ -156,6 +159,88 @@ public:
     static juce::String quoteKeyIfNeeded(const juce::String& key);
 
     //==============================================================================================
-    // Preset composition, random selection and the Pure Theory preset (PresetUtilities_Composition.cpp
-    // and neighbours) are declared below this line.
+    // Preset composition, random selection and the Pure Theory preset
+    // (PresetUtilities_Composition.cpp, PresetUtilities_Random.cpp, PresetUtilities_PureTheory.cpp)
+
+    // One line of progress text; may be empty.
+    using ProgressCallback = std::function<void(const juce::String&)>;
+
+    // Lays the stored preset `presetName` over `output` (its values replace existing ones). The name is
+    // looked up in `category` first, then in every category in store order; a name found nowhere is
+    // logged and leaves `output` unchanged. An empty name does nothing.
+    static void applyPresetFromAppState(PresetParameters& output, const juce::String& category,
+                                        const juce::String& presetName);
+
+    // Composes a full preset into `output` (cleared first): the full preset, then one sub-preset per
+    // category in the order of the parameters (an empty name skips it), the "color" and "plock" presets
+    // named by the extras, the drive (two decimals; a negative or NaN drive keeps the applied one),
+    // operating mode and filter size when given, the profile locations, and last the extras themselves.
+    // With a profile 1 path it then computes the preset's response (to the process-wide callback) and
+    // logs a summary of it. Compositions that compute a response run one at a time.
+    static void constructPreset(
+        PresetParameters& output, const juce::String& fullPresetName, const juce::String& basePreset,
+        const juce::String& limiterPreset, const juce::String& profilePreset, const juce::String& refPreset,
+        const juce::String& crPreset, const juce::String& hpbPreset, const juce::String& lrPreset,
+        const juce::String& lrlPreset, const juce::String& lrrPreset, const juce::String& msPreset,
+        const juce::String& msmPreset, const juce::String& mssPreset, const juce::String& convPreset,
+        float driveValue, const juce::String& operatingMode, const juce::String& filterSize,
+        const juce::String& profile1Path, const juce::String& profile2Path, const juce::String& subProfile1,
+        const juce::String& subProfile2, const PresetParameters& extraParameters);
+
+    // Logs the summary of a computed response: size, ranges, first and last points, anomalies.
+    static void logFilterResponseSummary(const KAVOFilterProcessor::FilterResponse& response);
+
+    // Draws one limiter sub-preset from the range folder of the profile's correction category (from all
+    // limiter presets without a category) and one sub-preset of each other drawable category, from the
+    // calling thread's generator (platform::threadRandom, so a test can seed it). Returns the lines
+    // "category:name" in category order, "drive:<two decimals>" when the profile's drive is above 0,
+    // then "hc_on:ON" and "lim_on:ON". An empty profile path means the active profile 1.
+    static juce::StringArray generateRandomPreset(const juce::String& profilePath,
+                                                  ProgressCallback progressCallback,
+                                                  const juce::String& presetName);
+
+    // Progress of one random generation: the status line "Generating preset: " + name + ": " + message,
+    // then the callback, on the message thread (posted there from any other thread).
+    static void reportGenerationProgress(const ProgressCallback& progressCallback,
+                                         const juce::String& presetName, const juce::String& message);
+
+    // Calls the callback (when set) on the calling thread, then logs the message.
+    static void logProgress(const ProgressCallback& progressCallback, const juce::String& message);
+
+    // "AUTO_A" on the first call, then "AUTO_B", alternating; safe from any thread.
+    static juce::String getNextAutoPresetName();
+
+    // The Pure Theory correction category of a critical-range loss x: x <= 3 gives 1, x <= 7 gives 2,
+    // x <= 10 gives 3, anything else (NaN too) 4; with its limiter range folder and drive range (dB).
+    struct PureTheoryCategory
+    {
+        int category = 1;
+        juce::String rangeFolder;
+        float driveLow = 0.0f;
+        float driveHigh = 0.0f;
+    };
+    static PureTheoryCategory getPureTheoryCategory(float criticalRangeLoss);
+
+    // The limiter drive of the Pure Theory preset. A stored profile drive above 0 is taken as it is;
+    // otherwise the larger of a quarter into the drive range and the drive of the factory limiter file
+    // (the range's low end when the file or its drive line is missing).
+    struct PureTheoryDrive
+    {
+        float baseDrive = 0.0f;
+        float adjustment = 0.0f;
+        float finalDrive = 0.0f;
+    };
+    static PureTheoryDrive calculatePureTheoryDrive(const PureTheoryCategory& category, float storedDrive,
+                                                    const juce::File& factoryLimiterFile);
+
+    // <shared>/preset/Kavo/sub/limiter/Factory/<name>.yaml for a name with a folder part ("\" read as
+    // "/"), else <shared>/preset/Kavo/sub/limiter/Factory/<rangeFolder>/<name>.yaml.
+    static juce::File getFactoryLimiterFile(const juce::File& sharedFolder,
+                                            const juce::String& limiterPresetName,
+                                            const juce::String& rangeFolder);
+
+    // Composes the rule-based preset for the newest user or server hearing profile on
+    // "0_STARTUP_WIDEBAND" and saves it as "Pure_Theory.yaml" in the AUTO folder. Returns the written
+    // file's full path, or "" on any failure (reported through the callback and the log).
+    static juce::String createPureTheoryPreset(ProgressCallback progressCallback);
 };
