@@ -13,14 +13,6 @@ void log(const juce::String& line)
     juce::Logger::writeToLog(line);
 }
 
-// The response computation keeps process-wide working data and AppState holds only the latest
-// response, so a composition computes and reads back its response in one hold of this lock.
-juce::CriticalSection& getResponseLock()
-{
-    static juce::CriticalSection lock;
-    return lock;
-}
-
 PresetParameters copyParameters(juce::DynamicObject& object)
 {
     PresetParameters parameters;
@@ -195,10 +187,18 @@ void PresetUtilities::constructPreset(
     log("Calling FilterResponseUtilities::calculateAndOutputFilterResponse with profile path: " +
         profile1Path + " and " + profile2Path);
 
-    const juce::ScopedLock responseLock(getResponseLock());
-    FilterResponseUtilities::calculateAndOutputFilterResponse(profile1Path, profile2Path, output, nullptr);
+    // The computation runs under AppState's lock and leaves only the latest response there, so the
+    // response is read back in the same hold: another composition cannot replace it in between.
+    KAVOFilterProcessor::FilterResponse response;
+    {
+        auto& appState = AppState::getInstance();
+        const juce::ScopedLock lock(appState.getLock());
+        FilterResponseUtilities::calculateAndOutputFilterResponse(profile1Path, profile2Path, output,
+                                                                  nullptr);
+        response = appState.lastFilterResponse;
+    }
     log("Filter response calculation complete");
-    logFilterResponseSummary(AppState::getInstance().getFilterResponse());
+    logFilterResponseSummary(response);
 }
 
 void PresetUtilities::logFilterResponseSummary(const KAVOFilterProcessor::FilterResponse& response)
