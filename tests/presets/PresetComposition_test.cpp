@@ -238,7 +238,7 @@ KAVOFilterProcessor::FilterResponse makeResponse(size_t points)
     for (size_t i = 0; i < points; ++i)
     {
         response.frequencies.push_back(100.0f * (float) (i + 1));
-        response.leftMagnitudes.push_back(-(float) i);
+        response.leftMagnitudes.push_back(-1.0f - (float) i);
         response.rightMagnitudes.push_back((float) i);
     }
     return response;
@@ -250,9 +250,9 @@ TEST(PresetResponseSummary, ListsFirstAndLastPointsAndReportsAnomalies)
 
     PresetUtilities::logFilterResponseSummary(makeResponse(8));
     EXPECT_TRUE(logs.contains("Frequency range: 100 Hz to 800 Hz"));
-    EXPECT_TRUE(logs.contains("Left channel attenuation range: -7 dB to 0 dB"));
+    EXPECT_TRUE(logs.contains("Left channel attenuation range: -8 dB to -1 dB"));
     EXPECT_TRUE(logs.contains("First 5 frequency points:"));
-    EXPECT_TRUE(logs.contains("500 Hz: L=-4 dB, R=4 dB"));
+    EXPECT_TRUE(logs.contains("500 Hz: L=-5 dB, R=4 dB"));
     EXPECT_FALSE(logs.containsSubstring("Last ")); // 2 x 5 is not less than 8
     EXPECT_TRUE(logs.contains("No anomalies detected in filter response data."));
 
@@ -263,7 +263,7 @@ TEST(PresetResponseSummary, ListsFirstAndLastPointsAndReportsAnomalies)
     broken.rightMagnitudes[6] = std::numeric_limits<float>::quiet_NaN();
     PresetUtilities::logFilterResponseSummary(broken);
     EXPECT_TRUE(logs.contains("Last 5 frequency points:"));
-    EXPECT_TRUE(logs.contains("3700 Hz: L=-36 dB, R=36 dB"));
+    EXPECT_TRUE(logs.contains("3700 Hz: L=-37 dB, R=36 dB"));
     EXPECT_TRUE(logs.contains("Filter response anomalies: Invalid left channel value at index 3. Invalid "
                               "right channel value at index 5. "));
 

@@ -133,9 +133,11 @@ TEST_F(RandomSelectionTest, EmptyStoreSelectsNothing)
 
 TEST_F(RandomSelectionTest, ClosingReportNamesTheAutoFileOnlyForNamesWithoutUnderscore)
 {
+    const auto before = PresetUtilities::getNextAutoPresetName();
     generate({}, "Preset_1-3");
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_FALSE(progress[progress.size() - 1].contains("Preset Path:"));
+    EXPECT_NE(PresetUtilities::getNextAutoPresetName(), before); // the toggle was left alone
 
     progress.clear();
     generate({}, {});

@@ -140,9 +140,10 @@ TEST_F(PureTheoryPresetTest, SavesAFullPresetForTheOneUserProfile)
     outputFile().readLines(lines);
     auto value = [&](const juce::String& key)
     {
+        const auto quotedKey = PresetUtilities::quoteKeyIfNeeded(key);
         for (const auto& line : lines)
-            if (line.trimStart().startsWith(key + ":"))
-                return line.fromFirstOccurrenceOf(":", false, false).trim();
+            if (line.trimStart().startsWith(quotedKey + ":"))
+                return line.fromFirstOccurrenceOf(quotedKey + ":", false, false).trim();
         return juce::String("<missing>");
     };
     EXPECT_EQ(value("id"), "full");
@@ -151,12 +152,12 @@ TEST_F(PureTheoryPresetTest, SavesAFullPresetForTheOneUserProfile)
     EXPECT_TRUE(juce::StringArray({"part1", "full", "bark", "erb"}).contains(value("ht_sub_profile(0)")));
     EXPECT_EQ(value("lim_drive"), juce::String(storedDrive, 2));
 
-    // A full preset: every key of the full list that the composition held is written.
-    int keysWritten = 0;
+    // A full preset: every key of the full list is written.
+    juce::StringArray missingKeys;
     for (const auto& key : PresetUtilities::getFullPresetParameterKeys())
-        if (value(key) != "<missing>")
-            ++keysWritten;
-    EXPECT_GE(keysWritten, 630);
+        if (value(key) == "<missing>")
+            missingKeys.add(key);
+    EXPECT_TRUE(missingKeys.isEmpty()) << missingKeys.joinIntoString(", ");
 }
 
 TEST_F(PureTheoryPresetTest, WithoutUserOrServerProfileNothingIsWritten)
