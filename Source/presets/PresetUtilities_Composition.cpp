@@ -13,6 +13,13 @@ void log(const juce::String& line)
     juce::Logger::writeToLog(line);
 }
 
+int countStoredCategories()
+{
+    auto& appState = AppState::getInstance();
+    const juce::ScopedLock lock(appState.getLock());
+    return appState.getPresetsTree().getNumChildren();
+}
+
 PresetParameters copyParameters(juce::DynamicObject& object)
 {
     PresetParameters parameters;
@@ -120,8 +127,7 @@ void PresetUtilities::constructPreset(
     log("- profile1Path: " + profile1Path);
 
     output.clear();
-    log("AppState has " + juce::String(AppState::getInstance().getPresetsTree().getNumChildren()) +
-        " preset categories");
+    log("AppState has " + juce::String(countStoredCategories()) + " preset categories");
     log("Before applying presets, output has " + juce::String((int) output.size()) + " parameters");
 
     log("Step 1: Applying full preset: " + fullPresetName);

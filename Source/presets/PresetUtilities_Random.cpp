@@ -120,7 +120,12 @@ juce::StringArray PresetUtilities::generateRandomPreset(const juce::String& prof
     progress("Generating Random Preset");
     progress("----------------------------------");
 
-    if (appState.getPresetsTree().getNumChildren() == 0)
+    const auto storeIsEmpty = [&appState]
+    {
+        const juce::ScopedLock lock(appState.getLock());
+        return appState.getPresetsTree().getNumChildren() == 0;
+    };
+    if (storeIsEmpty())
     {
         progress("Initializing presets database...");
         appState.initPresetState();
