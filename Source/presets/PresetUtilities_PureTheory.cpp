@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "hearing/HearingProfileUtilities.h"
+#include "platform/PlatformPaths.h"
 #include "platform/ThreadRandom.h"
 
 #include <algorithm>
@@ -122,7 +123,7 @@ juce::String PresetUtilities::createPureTheoryPreset(ProgressCallback progressCa
     const auto autoFolder = userFolder.getChildFile("AUTO");
     for (const auto& folder : {userFolder, autoFolder})
         if (!folder.isDirectory())
-            folder.createDirectory();
+            platform::createFolderTree(folder);
     const auto outputFile = autoFolder.getChildFile(pureTheoryPresetName + ".yaml");
 
     const auto searchText = juce::String(category.category) + "_Zeros_SizeIn";
