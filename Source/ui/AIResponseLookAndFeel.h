@@ -2,8 +2,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The look-and-feel of the AI transcripts. The filter-response graph tests for this type to choose its
-// translucent style.
+// The AI transcripts: translucent rounded field with a violet gradient rim. The filter-response graph
+// tests for this type to choose its translucent style.
 class AIResponseLookAndFeel : public juce::LookAndFeel_V4
 {
+public:
+    AIResponseLookAndFeel();
+
+    void fillTextEditorBackground(juce::Graphics& g, int width, int height,
+                                  juce::TextEditor& editor) override;
+    void drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AIResponseLookAndFeel)
 };

@@ -1,21 +1,167 @@
 #include "ui/MainComponent.h"
 
+#include "account/SignupDialog.h"
+#include "account/TwoFactorAuthDialog.h"
+#include "app/AppConstants.h"
 #include "app/AppState.h"
+#include "platform/AudioDeviceSeam.h"
+#include "platform/PlatformPaths.h"
+#include "ui/CustomErrorDialog.h"
+#include "ui/CustomNotificationDialog.h"
+#include "ui/ExportWarningDialog.h"
 
-MainComponent::MainComponent()
+namespace
 {
+constexpr int apiThreadStopTimeoutMs = 4000;
+constexpr int workerStopTimeoutMs = 5000;
+
+void log(const juce::String& line)
+{
+    juce::Logger::writeToLog(line);
+}
+} // namespace
+
+MainComponent::MainComponent() : juce::Thread("API Thread"), apiBaseUrl(AppConstants::getApiBaseUrl())
+{
+    safeThis = this;
+
     setSize(800, 720);
+
+    // Shared folder tree and the AUTO preset folder. A failure shows later, when something is written.
+    // TODO(hearing profiles): call HearingProfileUtilities::getSharedDataDirectory() here once it lands;
+    // it creates the whole shared folder tree.
+    platform::getSharedDataFolder().createDirectory();
+    platform::resolveProgramPath(AppConstants::autoPresetPath).createDirectory();
 
     auto& appState = AppState::getInstance();
     appState.initPresetState();
+    initializeSubpresetCache();
+    // TODO(hearing profiles): appState.initHearingProfileState() once it lands.
+
+    openAudioDevice();
+
     appState.logStateSummary();
+
+    {
+        // Listener calls come with the state's lock held; registering under it keeps the two apart.
+        const juce::ScopedLock stateLock(appState.getLock());
+        appState.state.addListener(this);
+    }
+
+    startTimer(250);
+    log("AppState initialized with presets and hearing profiles");
+
+    loadWarningStates();
+    logoImage = loadLogoImage();
+
+    createNavigationBar();
+    createAIAssistantPanel();
+    createPresetGeneratorPanel();
+    createAccountView();
+
+    log("Player components will be initialized when Player view is activated");
+
+    aiAgent.loginUtilities = &loginUtilities;
+    aiAgent.loadUsageData();
+    aiAgent.usageUpdateCallback = [safe = safeThis]
+    {
+        if (auto* component = safe.getComponent())
+            component->updateAIUsageDisplay();
+    };
+
+    if (loginUtilities.loadTokenData() && !loginUtilities.isTokenExpired())
+    {
+        log("Valid token found during initialization, setting logged in state");
+        loginUtilities.setLoggedIn(true);
+        accountUserName = loginUtilities.userFullName;
+        accountUserEmail = loginUtilities.userEmailAddress;
+    }
+
+    startTimer(300000);
+
+    createUsageLabel();
+    createLoginForm();
+    createFooter();
+    createHomePanel();
+    createLoginSidePanels();
+    createResponseGraph();
+    createSyncTestsPage();
+    createLogoutButton();
+
+    loginButton.setEnabled(!appState.isLoggedIn());
+
+    updateUIForAutoLogin();
 }
 
-MainComponent::~MainComponent() = default;
-
-void MainComponent::paint(juce::Graphics& g)
+MainComponent::~MainComponent()
 {
-    g.fillAll(juce::Colour(0xFF060010));
+    stopTimer();
+
+    {
+        auto& appState = AppState::getInstance();
+        const juce::ScopedLock stateLock(appState.getLock());
+        appState.state.removeListener(this);
+    }
+
+    for (auto* button : {&playerButton, &accountButton, &aiAssistantButton, &presetGeneratorButton})
+        button->setLookAndFeel(nullptr);
+
+    emailField.removeListener(this);
+    passwordField.removeListener(this);
+
+    closeAudioDevice();
+    stopApiThread();
+
+    // Workers may still post UI steps; those hold a SafePointer and do nothing once this is gone.
+    workerThreads.stopAll(workerStopTimeoutMs);
 }
 
-void MainComponent::resized() {}
+void MainComponent::openAudioDevice()
+{
+    const auto error = platform::openDefaultAudioDevices(deviceManager, 2, 2);
+    deviceManager.addAudioCallback(&processorPlayer);
+
+    if (error.isNotEmpty())
+        log("Error initializing audio device: " + error);
+    else
+        log("Audio device manager initialized successfully");
+}
+
+void MainComponent::closeAudioDevice()
+{
+    deviceManager.removeAudioCallback(&processorPlayer);
+    processorPlayer.setProcessor(nullptr);
+    log("Removed audio processor player from device manager");
+
+    deviceManager.closeAudioDevice();
+    log("Closed audio device");
+}
+
+void MainComponent::stopApiThread()
+{
+    // Never kill the thread: a request's child process is killed as soon as the thread is asked to
+    // exit, so the thread returns shortly after; keep waiting rather than leave it running on a
+    // destroyed component.
+    signalThreadShouldExit();
+    if (!waitForThreadToExit(apiThreadStopTimeoutMs))
+    {
+        log("WARNING: API Thread still running after " + juce::String(apiThreadStopTimeoutMs) +
+            " ms; waiting for its request to end");
+        waitForThreadToExit(-1);
+    }
+}
+
+bool MainComponent::launchWorker(const juce::String& threadName, std::function<void()> job)
+{
+    return workerThreads.launch(threadName, std::move(job));
+}
+
+void MainComponent::postToUi(std::function<void(MainComponent&)> step) const
+{
+    juce::MessageManager::callAsync(
+        [target = safeThis, step = std::move(step)]
+        {
+            if (auto* component = target.getComponent())
+                step(*component);
+        });
+}

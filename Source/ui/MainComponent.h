@@ -1,17 +1,380 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "account/LoginUtilities.h"
+#include "ai/AIAgent.h"
+#include "ai/AITextEntryBox.h"
+#include "generation/BatchPresetEntry.h"
+#include "hearing/KAVOFilterProcessor.h"
+#include "hearing/SimpleFilterResponseGraph.h"
+#include "presets/PresetParameters.h"
+#include "ui/AIResponseLookAndFeel.h"
+#include "ui/OpaqueTextEditor.h"
+#include "ui/PillButtonLookAndFeel.h"
+#include "ui/PillShapedTextEditorLookAndFeel.h"
+#include "ui/ShowPasswordButtonLookAndFeel.h"
+#include "ui/TableLookAndFeel.h"
+#include "ui/TrackedWorkerThreads.h"
 
-// The window's only content component.
-class MainComponent : public juce::Component
+#include <array>
+#include <atomic>
+#include <functional>
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+#include <vector>
+
+class CustomErrorDialog;
+class CustomNotificationDialog;
+class ExportWarningDialog;
+class SignupDialog;
+class TwoFactorAuthDialog;
+
+// The main window's only content component: it owns every page control, the audio device, the AI
+// client, the sign-in state, the API thread ("API Thread": itself) and the periodic timer, and it drives
+// every page. Its member functions live in the folder of the subsystem they belong to:
+//   ui/          construction, layout, painting, AppState mirroring, dialogs, warning states, timer,
+//                API thread, button/key/mouse dispatch (MainComponent_Dispatch.cpp)
+//   generation/  preset generator page and its actions (MainComponent_Generation*.cpp)
+//   account/     sign-in, sign-up, hearing tests, Account page (MainComponent_Account.cpp)
+//   ai/          KAVO AI page and the preset assistant (MainComponent_AI.cpp)
+//
+// Threads: controls are touched on the message thread only. Work that runs elsewhere (the API thread,
+// workers started with launchWorker, AppState listener calls made on other threads) reaches the window
+// through postToUi(), whose steps do nothing once the component is gone. State and controls are public:
+// the page-driving members of several subsystems and their tests use them directly.
+class MainComponent : public juce::Component,
+                      public juce::Button::Listener,
+                      public juce::TextEditor::Listener,
+                      public juce::Thread,
+                      public juce::ValueTree::Listener,
+                      public juce::Timer,
+                      public juce::TableListBoxModel
 {
 public:
+    enum View : int
+    {
+        Home = 0,
+        HearingTests = 1,
+        PresetGenerator = 2,
+        AIAssistant = 3,
+        Account = 4,
+        Player = 5
+    };
+
+    enum ApiRequest : int
+    {
+        Login = 0,
+        Registration = 1,
+        FetchTests = 2,
+        SyncTests = 3
+    };
+
+    // The record that carries a two-factor sign-in from step to step.
+    struct TwoFactorAuthState
+    {
+        juce::String email;
+        juce::String tempToken;
+        juce::String contactMethod{"email"};
+        juce::String phoneNumber;
+    };
+
+    // Link-style text buttons of the login form: no background, one underlined 14 pt line.
+    class SignupLinkLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        SignupLinkLookAndFeel();
+
+        void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) override;
+        juce::Font getTextButtonFont(juce::TextButton& button, int buttonHeight) override;
+        void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
+                            bool shouldDrawButtonAsDown) override;
+    };
+
     MainComponent();
     ~MainComponent() override;
 
-    void paint(juce::Graphics& g) override;
-    void resized() override;
+    //==============================================================================
+    // Framework overrides
+    void mouseDown(const juce::MouseEvent& event) override;             // ui/MainComponent_Dispatch.cpp
+    void paint(juce::Graphics& g) override;                             // ui/MainComponent_Paint.cpp
+    void resized() override;                                            // ui/MainComponent_Layout.cpp
+    void buttonClicked(juce::Button* button) override;                  // ui/MainComponent_Dispatch.cpp
+    void textEditorReturnKeyPressed(juce::TextEditor& editor) override; // ui/MainComponent_Dispatch.cpp
+    void run() override;                                                // ui/MainComponent_ApiThread.cpp
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override {}
+    void valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree&, int) override {}
+    void valueTreeChildOrderChanged(juce::ValueTree&, int, int) override {}
+    void valueTreeParentChanged(juce::ValueTree&) override {}
+    void timerCallback() override; // ui/MainComponent_Timer.cpp
+
+    // Tests table model (account/MainComponent_Account.cpp)
+    int getNumRows() override;
+    void paintRowBackground(juce::Graphics& g, int rowNumber, int width, int height,
+                            bool rowIsSelected) override;
+    void paintCell(juce::Graphics& g, int rowNumber, int columnId, int width, int height,
+                   bool rowIsSelected) override;
+    juce::Component* refreshComponentForCell(int rowNumber, int columnId, bool isRowSelected,
+                                             juce::Component* existingComponentToUpdate) override;
+    void cellClicked(int rowNumber, int columnId, const juce::MouseEvent& event) override;
+    int getColumnAutoSizeWidth(int columnId) override;
+
+    //==============================================================================
+    // Threads and posting (ui/MainComponent.cpp)
+
+    // Runs `job` on a worker thread that the destructor stops and waits for (bounded). Jobs never touch
+    // controls: they post their UI steps with postToUi. False when the window is closing.
+    bool launchWorker(const juce::String& threadName, std::function<void()> job);
+
+    // Runs `step` on the message thread later, unless the component has been deleted by then.
+    // Callable from any thread.
+    void postToUi(std::function<void(MainComponent&)> step) const;
+
+    //==============================================================================
+    // AppState mirroring (ui/MainComponent_StateMirroring.cpp). Callable from any thread.
+    void updateUIFromAppState();
+
+    // Errors and notices (ui/MainComponent_Dialogs.cpp)
+    void showErrorDialog(const juce::String& title, const juce::String& message); // any thread
+    static void repostErrorDialog(juce::Component::SafePointer<MainComponent> component, juce::String title,
+                                  juce::String message);
+    void showMigrationCompleteNotification(int migratedCount);
+
+    // Warning-states file (ui/MainComponent_WarningStates.cpp)
+    void loadWarningStates();
+    void saveWarningStates();
+    static juce::File getWarningStatesFile();
+
+    // Navigation and links (ui/MainComponent_Dispatch.cpp)
+    void openTermsPage();
+    void openProductPage();
+    void openHearingTestPage();
+    void togglePasswordVisibility();
+    void onSignupLinkClicked();
+
+    //==============================================================================
+    // Preset generation (generation/)
+    void initializeSubpresetCache();
+    void createPresetGeneratorPanel();
+    static void installFilterResponseCallback();
+    void registerForFilterResponseCallback();
+    static void filterResponseUpdateCallback(const KAVOFilterProcessor::FilterResponse& response);
+    void updateFilterResponseGraph(const KAVOFilterProcessor::FilterResponse& response);
+    juce::String getNextAutoPresetName();
+    void generateRandomizedPreset(const juce::String& presetName);
+    juce::StringArray generateBatchPresetNames(int count);
+    void startBatchPresets(const juce::StringArray& names);
+    void toggleProfileSelectionMode();
+
+    // Account, sign-in and hearing tests (account/)
+    void updateUIForAutoLogin();
+    void attemptLogin();
+    void performLogout();
+    void showSignupDialog();
+    void onSignupSubmitted(const juce::String& fullName, const juce::String& email,
+                           const juce::String& password);
+    bool performSignup(const juce::String& fullName, const juce::String& email, const juce::String& password);
+    void onSignupSucceeded(bool succeeded);
+    void fetchTests();
+    bool fetchTestsFromServer();
+    void showTestsFetchResult(bool succeeded, int count);
+    bool fetchUserProfile();
+    void showDataExportNotice();
+    void onDataExportAgreed();
+    juce::File getServerAccountProfileFolder() const;
+    bool isTestAlreadySynced(const juce::String& testId);
+    bool fetchTestData(const juce::String& testId, juce::String& rows);
+    void saveTestDataAsProfile(const juce::String& testName, const juce::String& rows);
+    void onTestNotSelected(const juce::String& testName);
+    void onTestAlreadyExists(const juce::String& testId);
+    void onTestsSyncFinished(int syncedCount);
+    void showOperationError(const juce::String& message);
+    void onUnknownLoginError();
+    void createAccountView();
+    std::unique_ptr<CustomErrorDialog> createTwoFactorSetupDialog();
+    bool updateTwoFactorAuth(bool enabled);
+    void runEmailPreferenceUpdate(bool enabled); // worker thread
+
+    // AI assistant (ai/)
+    void createAIAssistantPanel();
+    void createPresetAIAssistantPanel();
+    void sendAIQuestion();
+    void startAIPresetGeneration(const juce::String& description, bool isFirstPass);
+    void startAIProgressTracking();
+    void startFilterResponseAnimation();
+    void updateThinkingAnimation(const juce::String& progressText);
+    void resetPresetAssistantUI();
+    void updateAIUsageDisplay();
+
+    //==============================================================================
+    // Theme: declared before every control so that they outlive them.
+    PillButtonLookAndFeel pillButtonLookAndFeel;
+    AIResponseLookAndFeel aiResponseLookAndFeel;
+    TableLookAndFeel tableLookAndFeel;
+    PillShapedTextEditorLookAndFeel pillShapedTextEditorLookAndFeel;
+    ShowPasswordButtonLookAndFeel showPasswordButtonLookAndFeel;
+    SignupLinkLookAndFeel signupLinkLookAndFeel;
+
+    // Sign-in state and AI client (loginUtilities first: the agent points at it).
+    LoginUtilities loginUtilities;
+    AIAgent aiAgent;
+
+    // Page state
+    int currentView = HearingTests;
+    juce::Image logoImage;
+
+    // Top bar and navigation
+    juce::TextButton homeButton, migrationButton, syncTestsButton, presetGeneratorButton, aiAssistantButton,
+        accountButton, playerButton;
+    juce::Label aiUsageLabel;
+    juce::TextButton logoutButton;
+
+    // Login form
+    juce::Label loginTitleLabel, emailLabel;
+    OpaqueTextEditor emailField{juce::String(), 0};
+    juce::Label passwordLabel;
+    OpaqueTextEditor passwordField{"passwordField", '*'};
+    juce::TextButton showPasswordButton, loginButton;
+    juce::Label forgotPasswordLabel, needAccountLabel;
+    juce::TextButton signupLinkButton, termsLinkButton;
+
+    // Login page side panels
+    juce::Label featuresTitleLabel, loginHeadingLabel, featureSyncLabel, featureAnswersLabel,
+        featurePresetsLabel, noticesTitleLabel, aiNoticeLabel;
+
+    // Footer
+    juce::Label legalNoticeLabel, versionLabel;
+
+    // Home page
+    juce::Label welcomeTitleLabel, welcomeTextLabel, downloadHintLabel;
+    juce::TextButton productLinkButton, hearingTestLinkButton;
+
+    // Sync Tests page
+    juce::Label testsTitleLabel;
+    juce::TableListBox testsTable;
+    juce::TextButton sendResultsButton;
+    juce::Label exportConsentLabel, statusLabel;
+
+    // KAVO AI page (built by createAIAssistantPanel)
+    AITextEntryBox aiQuestionBox;
+    juce::TextButton aiSendButton;
+    juce::TextEditor aiChatTranscript;
+    juce::Label aiChatStatusLabel;
+
+    // Preset Generator page (built by createPresetGeneratorPanel / createPresetAIAssistantPanel)
+    AITextEntryBox presetAiQuestionBox;
+    juce::TextButton presetAiSendButton;
+    juce::TextEditor presetAiTranscript;
+    juce::Label presetAiStatusLabel;
+    juce::Label howToUseTitleLabel, howToUseLabel;
+    juce::TextButton getStartedButton, randomizeButton, testNewRandomizeButton, batchPresetsButton,
+        profileModeButton;
+    juce::Label generatorStatusLabel;
+    juce::TextButton cancelButton;
+
+    // Account page (built by createAccountView)
+    juce::Label accountInfoLabel, twoFactorLabel;
+    juce::ToggleButton twoFactorToggle;
+    juce::Label emailCommunicationLabel;
+    juce::ToggleButton emailCommunicationToggle;
+
+    // Response graph, and two controls that are written to but never shown
+    SimpleFilterResponseGraph filterResponseGraph;
+    juce::Label currentPresetLabel;
+    juce::TextEditor generatorLogEditor;
+
+    // Dialogs (after the look-and-feels: a notification borrows pillButtonLookAndFeel)
+    std::unique_ptr<CustomErrorDialog> activeErrorDialog;
+    std::unique_ptr<CustomNotificationDialog> activeNotificationDialog;
+    std::unique_ptr<ExportWarningDialog> presetGeneratorNoticeDialog;
+    std::unique_ptr<ExportWarningDialog> dataExportNoticeDialog;
+    std::unique_ptr<SignupDialog> signupDialog;
+    std::unique_ptr<TwoFactorAuthDialog> twoFactorDialog;
+    bool hasShownPresetGeneratorAlert = false;
+
+    // Audio
+    juce::AudioDeviceManager deviceManager;
+    juce::AudioProcessorPlayer processorPlayer;
+
+    // Account, sign-in and tests; the API thread reads the request members under requestLock.
+    juce::String apiBaseUrl;
+    int apiRequestType = FetchTests; // written before every start of the API thread
+    juce::CriticalSection requestLock;
+    juce::String requestPassword, requestFullName, requestSignupEmail;
+    juce::StringArray testNames, testIds, testDates;
+    std::vector<bool> testSyncSelection;
+    juce::var testsResponse;
+    juce::String accountUserName, accountUserEmail;
+    bool hasFetchedData = false;
+    bool awaitingTwoFactor = false;
+    TwoFactorAuthState twoFactorAuthState;
+    // True only while the one-time fetch after sign-in runs (message thread only).
+    static bool isFetchingInitialData;
+
+    // Preset generation
+    PresetParameters lastPresetParameters;
+    std::vector<BatchPresetEntry> batchPresets;
+    int batchIteration = 0;
+    juce::String batchSummaryText;
+    juce::CriticalSection batchSummaryLock;
+    // The component the process-wide filter-response callback updates (message thread only).
+    static juce::Component::SafePointer<MainComponent> filterCallbackInstance;
+
+    // AI assistant; the progress state is guarded by aiStateLock.
+    std::array<int, 4> aiUsageCounters{0, 400, 0, 600}; // monthly used/limit, lifetime used/limit
+    bool isFirstChatMessage = true;
+    int sessionAIRequestCount = 0;
+    int maxSessionAIRequests = 20;
+    int aiDotCount = 0;
+    std::atomic<bool> isAIProcessing{false};
+    bool isSecondPassActive = false;
+    bool isCurrentlyInFirstPass = false;
+    juce::int64 aiStartTimeMs = 0;
+    juce::String aiElapsedText;
+    int aiProgressPhase = 0;
+    juce::String aiProgressText;
+    juce::CriticalSection aiStateLock;
+    juce::String originalAIDescription;
+    float recommendedDriveValue = 6.0f;
 
 private:
+    // Construction steps (ui/MainComponent_Controls.cpp)
+    void createNavigationBar();
+    void createUsageLabel();
+    void createLoginForm();
+    void createFooter();
+    void createHomePanel();
+    void createLoginSidePanels();
+    void createResponseGraph();
+    void createSyncTestsPage();
+    void createLogoutButton();
+    void openAudioDevice();
+    void closeAudioDevice();
+    void stopApiThread();
+
+    // Layout steps (ui/MainComponent_Layout.cpp)
+    void runInitialDataFetch();
+    void layoutNavigationRow(int y);
+    void applyVisibility(bool signedIn);
+    void layoutSignInPage(juce::Rectangle<int> content);
+    void layoutHomePage(juce::Rectangle<int> content);
+    void layoutSyncTestsPage(juce::Rectangle<int> content);
+    void layoutPresetGeneratorPage(juce::Rectangle<int> content);
+    void layoutAIAssistantPage(juce::Rectangle<int> content);
+    void layoutAccountPage(juce::Rectangle<int> content);
+    void layoutFooter();
+
+    // AppState mirroring
+    void applyLoginStateToButton();
+
+    // Logo (ui/MainComponent_Paint.cpp)
+    static juce::Image loadLogoImage();
+
+    // A handle to this component that any thread may copy (made once, on the message thread).
+    juce::Component::SafePointer<MainComponent> safeThis;
+    TrackedWorkerThreads workerThreads;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

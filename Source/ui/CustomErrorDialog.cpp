@@ -1,0 +1,94 @@
+#include "ui/CustomErrorDialog.h"
+
+#include "ui/DialogPainting.h"
+#include "ui/DialogPillButtonLookAndFeel.h"
+
+namespace
+{
+// One look shared by every error dialog, created on first use and destroyed at process exit.
+DialogPillButtonLookAndFeel& sharedButtonLookAndFeel()
+{
+    static DialogPillButtonLookAndFeel lookAndFeel;
+    return lookAndFeel;
+}
+} // namespace
+
+CustomErrorDialog::CustomErrorDialog(const juce::String& titleText, const juce::String& messageText)
+    : title(titleText), message(messageText)
+{
+    addAndMakeVisible(okButton);
+    okButton.setButtonText("OK");
+    okButton.onClick = [this] { okClicked(); };
+    okButton.setLookAndFeel(&sharedButtonLookAndFeel());
+    okButton.setColour(juce::TextButton::textColourOffId, juce::Colours::white);
+    setSize(400, 250);
+}
+
+CustomErrorDialog::~CustomErrorDialog()
+{
+    okButton.setLookAndFeel(nullptr);
+}
+
+std::unique_ptr<CustomErrorDialog> CustomErrorDialog::show(juce::Component* parent, const juce::String& title,
+                                                           const juce::String& message,
+                                                           std::function<void()> onDismiss)
+{
+    jassert(parent != nullptr);
+    auto dialog = std::make_unique<CustomErrorDialog>(title, message);
+    if (onDismiss)
+        dialog->onDismiss = std::move(onDismiss);
+
+    DialogPainting::attachCentred(*dialog, *parent);
+    dialog->toFront(true);
+    return dialog;
+}
+
+void CustomErrorDialog::paint(juce::Graphics& g)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const juce::Rectangle<float> body(1.0f, 1.0f, (float) juce::jmax(0, w - 2), (float) juce::jmax(0, h - 2));
+
+    g.setColour(juce::Colours::black);
+    g.fillRoundedRectangle(body, 12.0f);
+
+    g.setGradientFill(DialogPainting::brandBorderGradient(w, h));
+    g.drawRoundedRectangle(body, 12.0f, 2.0f);
+
+    const auto centreX = (float) w * 0.5f;
+    const auto centreY = (float) h * 0.5f;
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0x30AA14F0), centreX, centreY,
+                                           juce::Colour(0x00AA14F0), centreX + 0.6f * (float) h, centreY,
+                                           true));
+    g.fillRoundedRectangle(2.0f, 2.0f, (float) juce::jmax(0, w - 4), (float) juce::jmax(0, h - 4), 10.0f);
+
+    g.setColour(juce::Colours::white);
+    g.setFont(juce::Font(24.0f, juce::Font::bold));
+    g.drawText(title, 20, 20, juce::jmax(0, w - 40), 40, juce::Justification::centredTop, true);
+
+    DialogPainting::drawMessage(g, message, w, 70);
+}
+
+void CustomErrorDialog::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    okButton.setBounds(50, h - 60, juce::jmax(0, w - 100), 40);
+    messageArea = {30, 70, juce::jmax(0, w - 60), juce::jmax(0, h - 150)};
+}
+
+void CustomErrorDialog::okClicked()
+{
+    auto callback = std::move(onDismiss);
+    onDismiss = nullptr;
+
+    if (auto* parent = getParentComponent())
+        parent->removeChildComponent(this);
+
+    juce::MessageManager::callAsync(
+        [callback = std::move(callback)]
+        {
+            if (callback)
+                callback();
+        });
+}

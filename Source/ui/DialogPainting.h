@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Drawing steps the in-window dialogs share.
+namespace DialogPainting
+{
+// Three-stop brand gradient from the top-left corner to (width, height).
+juce::ColourGradient brandBorderGradient(int width, int height);
+
+// The message as wrapped lines in the dialog text colour (16 pt), first baseline at `baselineY`,
+// starting at x 30 and at most width - 60 wide. Long messages simply run on downwards.
+void drawMessage(juce::Graphics& g, const juce::String& message, int dialogWidth, int baselineY);
+
+// Places a dialog as the parent's topmost child, centred on the parent's centre.
+void attachCentred(juce::Component& dialog, juce::Component& parent);
+} // namespace DialogPainting

@@ -1,0 +1,97 @@
+#include "ui/ExportWarningDialog.h"
+
+#include "ui/DialogPainting.h"
+#include "ui/ThemeColours.h"
+
+ExportWarningDialog::ExportWarningDialog(const juce::String& titleText, const juce::String& messageText)
+    : title(titleText), message(messageText)
+{
+    addAndMakeVisible(agreeButton);
+    agreeButton.setButtonText("I Agree");
+    agreeButton.onClick = [this] { answer(true); };
+    agreeButton.setLookAndFeel(&lookAndFeel);
+
+    addAndMakeVisible(cancelButton);
+    cancelButton.setButtonText("Cancel");
+    cancelButton.onClick = [this] { answer(false); };
+    cancelButton.setLookAndFeel(&lookAndFeel);
+
+    setSize(500, 300);
+}
+
+ExportWarningDialog::~ExportWarningDialog()
+{
+    agreeButton.setLookAndFeel(nullptr);
+    cancelButton.setLookAndFeel(nullptr);
+    onAgree = nullptr;
+    onCancel = nullptr;
+    if (auto* parent = getParentComponent())
+        parent->removeChildComponent(this);
+}
+
+std::unique_ptr<ExportWarningDialog>
+ExportWarningDialog::show(juce::Component* parent, const juce::String& title, const juce::String& message,
+                          std::function<void()> onAgree, std::function<void()> onCancel)
+{
+    jassert(parent != nullptr);
+    auto dialog = std::make_unique<ExportWarningDialog>(title, message);
+    if (onAgree)
+        dialog->onAgree = std::move(onAgree);
+    if (onCancel)
+        dialog->onCancel = std::move(onCancel);
+
+    DialogPainting::attachCentred(*dialog, *parent);
+    dialog->toFront(true);
+    return dialog;
+}
+
+void ExportWarningDialog::paint(juce::Graphics& g)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+
+    g.fillAll(ThemeColours::windowBackground);
+
+    g.setGradientFill(juce::ColourGradient(ThemeColours::brandStart, 2.0f, 2.0f, ThemeColours::brandEnd,
+                                           (float) (w - 2), (float) (h - 2), false));
+    g.drawRoundedRectangle(2.0f, 2.0f, (float) juce::jmax(0, w - 4), (float) juce::jmax(0, h - 4), 10.0f,
+                           2.0f);
+
+    const auto centreX = (float) w * 0.5f;
+    const auto centreY = (float) h * 0.4f;
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0x30AA14F0), centreX, centreY,
+                                           juce::Colour(0x00AA14F0), centreX + (float) w * 0.5f, centreY,
+                                           true));
+    g.fillRect(0, 0, w, (int) (0.7f * (float) h));
+
+    g.setColour(juce::Colours::white);
+    g.setFont(juce::Font(24.0f, juce::Font::bold));
+    g.drawText(title, 20, 20, juce::jmax(0, w - 40), 40, juce::Justification::centredTop, true);
+
+    DialogPainting::drawMessage(g, message, w, 70);
+}
+
+void ExportWarningDialog::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    cancelButton.setBounds(20, h - 60, 150, 40);
+    agreeButton.setBounds(20 + juce::jmax(0, w - 40) - 150, h - 60, 150, 40);
+}
+
+void ExportWarningDialog::answer(bool agreed)
+{
+    auto callback = agreed ? std::move(onAgree) : std::move(onCancel);
+    onAgree = nullptr;
+    onCancel = nullptr;
+
+    if (auto* parent = getParentComponent())
+        parent->removeChildComponent(this);
+
+    juce::MessageManager::callAsync(
+        [callback = std::move(callback)]
+        {
+            if (callback)
+                callback();
+        });
+}

@@ -1,0 +1,92 @@
+// The API thread: one account or hearing-test request per start; results are posted to the window.
+#include "ui/MainComponent.h"
+
+void MainComponent::run()
+{
+    try
+    {
+        const int request = apiRequestType;
+
+        if (request == Registration)
+        {
+            juce::String fullName, email, password;
+            {
+                const juce::ScopedLock lock(requestLock);
+                fullName = requestFullName;
+                email = requestSignupEmail;
+                password = requestPassword;
+            }
+
+            const bool succeeded = performSignup(fullName, email, password);
+            postToUi([succeeded](MainComponent& component) { component.onSignupSucceeded(succeeded); });
+        }
+        else if (request == FetchTests)
+        {
+            const bool succeeded = fetchTestsFromServer();
+            int count = 0;
+            {
+                const juce::ScopedLock lock(requestLock);
+                count = testNames.size();
+            }
+
+            postToUi([succeeded, count](MainComponent& component)
+                     { component.showTestsFetchResult(succeeded, count); });
+            postToUi([](MainComponent& component) { component.fetchUserProfile(); });
+        }
+        else if (request == SyncTests)
+        {
+            const auto folder = getServerAccountProfileFolder();
+            if (folder != juce::File() && !folder.exists())
+                folder.createDirectory();
+
+            juce::StringArray ids, names;
+            std::vector<bool> selection;
+            {
+                const juce::ScopedLock lock(requestLock);
+                ids = testIds;
+                names = testNames;
+                while (testSyncSelection.size() < (size_t) ids.size())
+                    testSyncSelection.push_back(true);
+                selection = testSyncSelection;
+            }
+
+            int synced = 0;
+            for (int i = 0; i < ids.size() && !threadShouldExit(); ++i)
+            {
+                const auto id = ids[i];
+                const auto name = names[i]; // empty when the name list is shorter
+                const bool selected = (size_t) i >= selection.size() || selection[(size_t) i];
+
+                if (!selected)
+                {
+                    postToUi([name](MainComponent& component) { component.onTestNotSelected(name); });
+                    continue;
+                }
+
+                if (isTestAlreadySynced(id))
+                {
+                    postToUi([id](MainComponent& component) { component.onTestAlreadyExists(id); });
+                    continue;
+                }
+
+                juce::String rows;
+                if (fetchTestData(id, rows) && !threadShouldExit())
+                {
+                    saveTestDataAsProfile(name, rows);
+                    ++synced;
+                }
+            }
+
+            postToUi([synced](MainComponent& component) { component.onTestsSyncFinished(synced); });
+        }
+    }
+    catch (const std::exception& e)
+    {
+        const juce::String text(e.what());
+        postToUi([text](MainComponent& component) { component.showOperationError(text); });
+    }
+    catch (...)
+    {
+        postToUi([](MainComponent& component) { component.onUnknownLoginError(); });
+    }
+}

@@ -1,0 +1,93 @@
+// Mirrors the "ui_state" texts of AppState into the page controls.
+#include "ui/MainComponent.h"
+
+#include "app/AppState.h"
+
+namespace
+{
+struct UiTexts
+{
+    juce::String status, aiOutput, instructions, aiRenderOutput, presetAiChatOutput, presetGenerationStatus,
+        statusCallback, selectedPreset;
+};
+
+UiTexts readUiTexts()
+{
+    auto& state = AppState::getInstance();
+    return {state.getStatusText(),     state.getAIOutputText(),       state.getInstructionsText(),
+            state.getAIRenderOutput(), state.getPresetAIChatOutput(), state.getPresetGenerationStatus(),
+            state.getStatusCallback(), state.getSelectedPresetText()};
+}
+
+bool isShown(const juce::Component& control)
+{
+    return control.getParentComponent() != nullptr;
+}
+
+void setLabelText(juce::Label& label, const juce::String& text)
+{
+    if (isShown(label) && text.isNotEmpty())
+        label.setText(text, juce::dontSendNotification);
+}
+} // namespace
+
+void MainComponent::updateUIFromAppState()
+{
+    // Read here, on the calling thread; the controls change on the message thread from these copies.
+    postToUi(
+        [texts = readUiTexts()](MainComponent& component)
+        {
+            setLabelText(component.generatorStatusLabel, texts.status);
+
+            const auto& logText = texts.aiRenderOutput.isNotEmpty() ? texts.aiRenderOutput : texts.aiOutput;
+            if (isShown(component.generatorLogEditor) && logText.isNotEmpty())
+                component.generatorLogEditor.setText(logText, false);
+
+            if (isShown(component.presetAiTranscript))
+            {
+                if (texts.presetAiChatOutput.isNotEmpty())
+                {
+                    component.presetAiTranscript.setText(texts.presetAiChatOutput, false);
+                    component.presetAiTranscript.setCaretPosition(std::numeric_limits<int>::max());
+                }
+                else if (texts.aiOutput.isNotEmpty())
+                {
+                    component.presetAiTranscript.setText(texts.aiOutput, false);
+                }
+            }
+
+            setLabelText(component.howToUseLabel, texts.instructions);
+            setLabelText(component.generatorStatusLabel, texts.presetGenerationStatus);
+            setLabelText(component.statusLabel, texts.statusCallback);
+
+            if (isShown(component.currentPresetLabel))
+                component.currentPresetLabel.setText(texts.selectedPreset, juce::dontSendNotification);
+        });
+}
+
+void MainComponent::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+{
+    // Runs on whichever thread changed the tree, with AppState's lock held: read and post only.
+    if (tree.getType() != AppStateIds::uiState)
+        return;
+
+    if (property == AppStateIds::statusText || property == AppStateIds::aiOutputText)
+    {
+        updateUIFromAppState();
+    }
+    else if (property == AppStateIds::isLoggedIn)
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            applyLoginStateToButton();
+        else
+            postToUi([](MainComponent& component) { component.applyLoginStateToButton(); });
+    }
+}
+
+void MainComponent::applyLoginStateToButton()
+{
+    const bool signedIn = AppState::getInstance().isLoggedIn();
+    loginButton.setEnabled(!signedIn);
+    if (!signedIn)
+        loginButton.setButtonText("Sign In");
+}

@@ -1,0 +1,77 @@
+// "warning_states.json": whether the Preset Generator notice has been shown to this user.
+#include "ui/MainComponent.h"
+
+#include "app/CompanionDataFolder.h"
+#include "platform/PrivateTempFolder.h"
+
+namespace
+{
+const juce::Identifier alertShownKey{"hasShownPresetGeneratorAlert"};
+
+void log(const juce::String& line)
+{
+    juce::Logger::writeToLog(line);
+}
+
+// Owner-only, through a hidden temporary file in the same folder, so no reader sees half a file.
+bool replaceOwnerOnly(const juce::File& target, const juce::String& text)
+{
+    juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
+    if (!platform::writeOwnerOnlyFile(temporary.getFile(), text))
+        return false;
+    return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+juce::File MainComponent::getWarningStatesFile()
+{
+    const auto folder = CompanionDataFolder::get();
+    return folder == juce::File() ? juce::File() : folder.getChildFile("warning_states.json");
+}
+
+void MainComponent::loadWarningStates()
+{
+    const auto file = getWarningStatesFile();
+    if (file == juce::File() || !file.existsAsFile())
+    {
+        log("No saved warning states found");
+        return;
+    }
+
+    const auto parsed = juce::JSON::parse(file.loadFileAsString());
+    auto* object = parsed.getDynamicObject();
+    if (object == nullptr)
+    {
+        log("Failed to parse warning states data");
+        return;
+    }
+
+    if (object->hasProperty(alertShownKey))
+    {
+        hasShownPresetGeneratorAlert = (bool) object->getProperty(alertShownKey);
+        log("Loaded hasShownPresetGeneratorAlert: " +
+            juce::String(hasShownPresetGeneratorAlert ? "true" : "false"));
+    }
+}
+
+void MainComponent::saveWarningStates()
+{
+    bool saved = false;
+
+    // Without a per-user folder nothing is written (never at a file-system root).
+    if (const auto file = getWarningStatesFile(); file != juce::File())
+    {
+        const auto folder = file.getParentDirectory();
+        if (!folder.exists())
+            folder.createDirectory();
+
+        auto object = std::make_unique<juce::DynamicObject>();
+        object->setProperty(alertShownKey, hasShownPresetGeneratorAlert);
+        const auto text =
+            juce::JSON::toString(juce::var(object.release())).replace("\r\n", "\n").replace("\n", "\r\n");
+
+        saved = replaceOwnerOnly(file, text);
+    }
+
+    log(saved ? "Warning states saved successfully" : "Failed to save warning states");
+}
