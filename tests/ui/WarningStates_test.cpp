@@ -1,5 +1,6 @@
 #include "support/LogCapture.h"
 #include "support/MainComponentHarness.h"
+#include "support/UnwritableFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -116,17 +117,20 @@ TEST_F(WarningStates, AFailedSaveKeepsTheOldFileAndIsReported)
     window.hasShownPresetGeneratorAlert = true;
     window.saveWarningStates();
 
-    file().getParentDirectory().setReadOnly(true);
     testsupport::LogCapture log;
-    window.hasShownPresetGeneratorAlert = false;
-    window.saveWarningStates();
-    file().getParentDirectory().setReadOnly(false);
+    {
+        testsupport::UnwritableFolder unwritable(file().getParentDirectory());
+        if (!unwritable.isEffective())
+            GTEST_SKIP() << "the folder cannot be made unwritable here";
 
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root ignores folder permissions";
+        window.hasShownPresetGeneratorAlert = false;
+        window.saveWarningStates();
+    }
+
     EXPECT_TRUE(log.contains("Failed to save warning states"));
-    EXPECT_TRUE(bytesOf(file()).contains("true"));
-    EXPECT_TRUE(window.hasShownPresetGeneratorAlert == false);
+    EXPECT_FALSE(log.contains("Warning states saved successfully"));
+    EXPECT_EQ(bytesOf(file()), "{\r\n  \"hasShownPresetGeneratorAlert\": true\r\n}");
+    EXPECT_FALSE(window.hasShownPresetGeneratorAlert); // the new value stays in memory
 }
 
 TEST_F(WarningStates, AFolderInTheWayOfTheFileFailsTheSave)
