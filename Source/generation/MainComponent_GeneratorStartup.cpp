@@ -2,19 +2,16 @@
 #include "ui/MainComponent.h"
 
 #include "app/AppState.h"
+#include "presets/FactoryPresetCatalog.h"
 
 juce::Component::SafePointer<MainComponent> MainComponent::filterCallbackInstance;
 
 void MainComponent::initializeSubpresetCache()
 {
     auto& appState = AppState::getInstance();
-    int categories = 0;
-    {
-        const juce::ScopedLock stateLock(appState.getLock());
-        categories = appState.getPresetsTree().getNumChildren();
-    }
+    const juce::ScopedLock stateLock(appState.getLock());
 
-    if (categories > 0)
+    if (const int categories = appState.getPresetsTree().getNumChildren(); categories > 0)
     {
         juce::Logger::writeToLog("Presets already initialized with " + juce::String(categories) +
                                  " categories");
@@ -22,8 +19,21 @@ void MainComponent::initializeSubpresetCache()
     }
 
     juce::Logger::writeToLog("Initializing preset data in AppState from embedded data...");
-    // TODO(preset model): FactoryPresetCatalog::populateAppState() once the factory catalog lands.
-    juce::Logger::writeToLog("MainComponent: the factory preset catalog is not available in this build");
+    FactoryPresetCatalog::populateAppState();
+
+    const auto presets = appState.getPresetsTree();
+    int total = 0;
+    int limiter = 0;
+    for (const auto& category : presets)
+    {
+        total += category.getNumChildren();
+        if (category.getProperty(AppStateIds::name).toString() == "limiter")
+            limiter = category.getNumChildren();
+    }
+
+    juce::Logger::writeToLog("Preset subpreset cache maincomp initialization complete: " +
+                             juce::String(presets.getNumChildren()) + " categories, " + juce::String(total) +
+                             " total presets, " + juce::String(limiter) + " limiter presets");
 }
 
 void MainComponent::installFilterResponseCallback()
