@@ -4,6 +4,7 @@
 #include "account/TwoFactorAuthDialog.h"
 #include "app/AppConstants.h"
 #include "app/AppState.h"
+#include "hearing/HearingProfileUtilities.h"
 #include "platform/AudioDeviceSeam.h"
 #include "platform/PlatformPaths.h"
 #include "ui/CustomErrorDialog.h"
@@ -28,15 +29,13 @@ MainComponent::MainComponent() : juce::Thread("API Thread"), apiBaseUrl(AppConst
     setSize(800, 720);
 
     // Shared folder tree and the AUTO preset folder. A failure shows later, when something is written.
-    // TODO(hearing profiles): call HearingProfileUtilities::getSharedDataDirectory() here once it lands;
-    // it creates the whole shared folder tree.
-    platform::getSharedDataFolder().createDirectory();
+    HearingProfileUtilities::getSharedDataDirectory();
     platform::resolveProgramPath(AppConstants::autoPresetPath).createDirectory();
 
     auto& appState = AppState::getInstance();
     appState.initPresetState();
     initializeSubpresetCache();
-    // TODO(hearing profiles): appState.initHearingProfileState() once it lands.
+    appState.initHearingProfileState();
 
     openAudioDevice();
 
