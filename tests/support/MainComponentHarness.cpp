@@ -31,6 +31,8 @@ MainComponentHarness::~MainComponentHarness()
     destroyComponent();
     pumpMessages(20);
     resetAppStateUi();
+    // The store's objects would otherwise outlive JUCE's leak counters at exit and be reported.
+    AppState::getInstance().initPresetState();
     platform::setAudioDeviceOpener({});
 }
 
