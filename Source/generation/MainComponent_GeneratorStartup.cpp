@@ -2,6 +2,7 @@
 #include "ui/MainComponent.h"
 
 #include "app/AppState.h"
+#include "hearing/FilterResponseUtilities.h"
 #include "presets/FactoryPresetCatalog.h"
 
 juce::Component::SafePointer<MainComponent> MainComponent::filterCallbackInstance;
@@ -38,8 +39,7 @@ void MainComponent::initializeSubpresetCache()
 
 void MainComponent::installFilterResponseCallback()
 {
-    // TODO(filter response): hand filterResponseUpdateCallback to FilterResponseUtilities once its
-    // callback setter lands.
+    FilterResponseUtilities::setGlobalFilterResponseCallback(&MainComponent::filterResponseUpdateCallback);
 }
 
 void MainComponent::registerForFilterResponseCallback()
