@@ -52,3 +52,9 @@ code=$?
 set -e
 echo "exit code $code"
 [[ "$code" == 0 ]]
+
+# A debug build reports leaked objects and failed assertions in its output.
+if grep -E "Leaked objects detected|JUCE Assertion failure" "$out/app.log"; then
+    echo "FAIL: the app reported leaks or assertion failures" >&2
+    exit 1
+fi
