@@ -1,11 +1,74 @@
-// Preset generator start-up: the preset store and the process-wide filter-response callback.
+// Preset generator start-up: the preset store, the process-wide filter-response callback and the feed
+// of computed responses into the page's graph.
 #include "ui/MainComponent.h"
 
 #include "app/AppState.h"
 #include "hearing/FilterResponseUtilities.h"
 #include "presets/FactoryPresetCatalog.h"
 
+#include <algorithm>
+
 juce::Component::SafePointer<MainComponent> MainComponent::filterCallbackInstance;
+
+namespace
+{
+void log(const juce::String& line)
+{
+    juce::Logger::writeToLog(line);
+}
+
+juce::String describePoint(const KAVOFilterProcessor::FilterResponse& response, size_t index)
+{
+    return juce::String(response.frequencies[index]) +
+           " Hz: L=" + juce::String(response.leftMagnitudes[index]) +
+           " dB, R=" + juce::String(response.rightMagnitudes[index]) + " dB";
+}
+
+juce::String describeRange(const std::vector<float>& values)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return juce::String(*low) + " to " + juce::String(*high) + " dB";
+}
+
+// The window that shows responses: the registered one, else the one found through the focus or the
+// desktop (which is then remembered). Message thread only.
+MainComponent* findResponseTarget()
+{
+    if (auto* registered = MainComponent::filterCallbackInstance.getComponent())
+        return registered;
+
+    MainComponent* found = nullptr;
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+    {
+        found = dynamic_cast<MainComponent*>(focused->getTopLevelComponent());
+        if (found != nullptr)
+            log("Found MainComponent via focused component");
+    }
+
+    if (found == nullptr)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents() && found == nullptr; ++i)
+        {
+            auto* topLevel = desktop.getComponent(i);
+            found = dynamic_cast<MainComponent*>(topLevel);
+            if (found == nullptr && topLevel != nullptr)
+                for (auto* child : topLevel->getChildren())
+                    if ((found = dynamic_cast<MainComponent*>(child)) != nullptr)
+                        break;
+        }
+        if (found != nullptr)
+            log("Found MainComponent via desktop components");
+    }
+
+    if (found != nullptr)
+    {
+        MainComponent::filterCallbackInstance = found;
+        log("Cached MainComponent instance for future callbacks");
+    }
+    return found;
+}
+} // namespace
 
 void MainComponent::initializeSubpresetCache()
 {
@@ -45,26 +108,85 @@ void MainComponent::installFilterResponseCallback()
 void MainComponent::registerForFilterResponseCallback()
 {
     filterCallbackInstance = this;
-    juce::Logger::writeToLog("MainComponent instance registered for filter response callback");
+    log("MainComponent instance registered for filter response callback");
 }
 
 void MainComponent::filterResponseUpdateCallback(const KAVOFilterProcessor::FilterResponse& response)
 {
-    // Any thread: the copy travels to the message thread, where the registered window shows it.
+    // Any thread, possibly with AppState's lock held: log, post a copy and return. The window is
+    // looked up on the message thread, through a safe pointer, when the copy arrives.
+    log("Filter response callback triggered with " + juce::String((int) response.frequencies.size()) +
+        " points");
+    log("======== COMPLETE FREQUENCY ARRAY IN CALLBACK ========");
+    for (size_t i = 0; i < response.frequencies.size(); ++i)
+        log("  frequencies[" + juce::String((int) i) + "] = " + juce::String(response.frequencies[i]));
+    log("===================================================");
+
     juce::MessageManager::callAsync(
         [response]
         {
-            if (auto* component = filterCallbackInstance.getComponent())
+            auto* target = findResponseTarget();
+            if (target == nullptr)
             {
-                component->updateFilterResponseGraph(response);
-                component->filterResponseGraph.repaint();
-                juce::Logger::writeToLog("Filter response graph updated via callback (on main thread)");
+                log("ERROR: Could not find MainComponent instance for filter response callback");
+                return;
             }
+
+            target->updateFilterResponseGraph(response);
+            target->filterResponseGraph.repaint();
+            log("Filter response graph updated via callback (on main thread)");
         });
+
+    log("Filter response update scheduled on main thread");
 }
 
 void MainComponent::updateFilterResponseGraph(const KAVOFilterProcessor::FilterResponse& response)
 {
+    const auto numPoints = response.frequencies.size();
+    log("=== FILTER RESPONSE UPDATE ====");
+    log("updateFilterResponseGraph called with " + juce::String((int) numPoints) + " frequency points");
+
+    if (response.frequencies.empty() || response.leftMagnitudes.empty() || response.rightMagnitudes.empty())
+    {
+        log("WARNING: Empty filter response data received");
+        return;
+    }
+
+    // Shorter magnitude lists would make the point lines read past their ends.
+    const auto numComplete =
+        std::min({numPoints, response.leftMagnitudes.size(), response.rightMagnitudes.size()});
+    const auto numListed = std::min<size_t>(5, numComplete);
+    log("First " + juce::String((int) numListed) + " data points:");
+    for (size_t i = 0; i < numListed; ++i)
+        log("  Point " + juce::String((int) i) + ": " + describePoint(response, i));
+
+    if (numPoints > 10 && numComplete == numPoints)
+    {
+        log("Middle point: " + describePoint(response, numPoints / 2));
+        log("Last point: " + describePoint(response, numPoints - 1));
+    }
+    if (numPoints > 1)
+        log("Magnitude ranges: L=" + describeRange(response.leftMagnitudes) +
+            ", R=" + describeRange(response.rightMagnitudes));
+
     filterResponseGraph.setFilterResponse(response);
-    resized();
+
+    // The graph belongs to two pages; elsewhere it keeps the response without covering another page.
+    const bool pageShowsGraph =
+        AppState::getInstance().isLoggedIn() && (currentView == PresetGenerator || currentView == Account);
+    filterResponseGraph.setVisible(pageShowsGraph);
+
+    const auto bounds = filterResponseGraph.getBounds();
+    log("Graph already visible, preserving bounds: " + juce::String(bounds.getX()) + "," +
+        juce::String(bounds.getY()) + " " + juce::String(bounds.getWidth()) + "x" +
+        juce::String(bounds.getHeight()));
+    filterResponseGraph.setBounds(bounds);
+    filterResponseGraph.toFront(false);
+
+    log("Graph dimensions: " + juce::String(bounds.getX()) + "," + juce::String(bounds.getY()) + " size " +
+        juce::String(bounds.getWidth()) + "x" + juce::String(bounds.getHeight()));
+    log("Graph visible: " + juce::String(filterResponseGraph.isVisible() ? "true" : "false"));
+    filterResponseGraph.repaint();
+    log("Filter response graph updated and repositioned successfully");
+    log("=================================");
 }

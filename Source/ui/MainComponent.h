@@ -4,6 +4,7 @@
 #include "ai/AIAgent.h"
 #include "ai/AITextEntryBox.h"
 #include "generation/BatchPresetEntry.h"
+#include "generation/RandomizedPresetJob.h"
 #include "hearing/KAVOFilterProcessor.h"
 #include "hearing/SimpleFilterResponseGraph.h"
 #include "presets/PresetParameters.h"
@@ -153,6 +154,9 @@ public:
     void openHearingTestPage();
     void togglePasswordVisibility();
     void onSignupLinkClicked();
+    void openForgotPasswordPage();
+    void showPresetGeneratorPage();
+    void runGetStartedFlow(); // ui/MainComponent_GetStarted.cpp
 
     //==============================================================================
     // Preset generation (generation/)
@@ -167,6 +171,21 @@ public:
     juce::StringArray generateBatchPresetNames(int count);
     void startBatchPresets(const juce::StringArray& names);
     void toggleProfileSelectionMode();
+    void updateProfileModeButton();
+    void showPresetOperationStatus(const juce::String& text);
+    void presetGeneratorNoticeAccepted();
+    void presetGeneratorNoticeDeclined();
+    static void profileAnalysisProgress(const juce::String& text);
+
+    // Starts one randomized preset job; `onJobEnded` (may be empty) runs on the job's thread when it
+    // ends, also when it could not start. False when no job was started.
+    using RandomizeJobCompletion = std::function<void(const RandomizedPresetJob::Result&)>;
+    bool startRandomizedPresetJob(const juce::String& presetName, RandomizeJobCompletion onJobEnded);
+    void runRandomizedPresetJob(const juce::String& presetName, const RandomizeJobCompletion& onJobEnded);
+    void reportRandomizeProgress(const juce::String& presetName, const juce::String& message);
+    void showPresetSelections(const juce::String& message);
+    void runBatchGeneration(int count, int iteration);
+    bool hasBatchPresets() const;
 
     // Account, sign-in and hearing tests (account/)
     void updateUIForAutoLogin();
@@ -292,6 +311,8 @@ public:
     std::unique_ptr<ExportWarningDialog> dataExportNoticeDialog;
     std::unique_ptr<SignupDialog> signupDialog;
     std::unique_ptr<TwoFactorAuthDialog> twoFactorDialog;
+    // The web link placed in the two-factor setup dialog.
+    std::unique_ptr<juce::HyperlinkButton> twoFactorSetupLink;
     bool hasShownPresetGeneratorAlert = false;
 
     // Audio
@@ -319,6 +340,8 @@ public:
     int batchIteration = 0;
     juce::String batchSummaryText;
     juce::CriticalSection batchSummaryLock;
+    // Guards batchPresets: the batch worker fills it while jobs, Cancel and the page read or empty it.
+    mutable juce::CriticalSection batchPresetsLock;
     // The component the process-wide filter-response callback updates (message thread only).
     static juce::Component::SafePointer<MainComponent> filterCallbackInstance;
 
