@@ -5,6 +5,7 @@
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace
 {
