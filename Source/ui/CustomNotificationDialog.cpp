@@ -47,13 +47,7 @@ void CustomNotificationDialog::paint(juce::Graphics& g)
 {
     const int w = getWidth();
     const int h = getHeight();
-    const juce::Rectangle<float> body(1.0f, 1.0f, (float) juce::jmax(0, w - 2), (float) juce::jmax(0, h - 2));
-
-    g.setColour(juce::Colours::black);
-    g.fillRoundedRectangle(body, 12.0f);
-
-    g.setGradientFill(DialogPainting::brandBorderGradient(w, h));
-    g.drawRoundedRectangle(body, 12.0f, 2.0f);
+    DialogPainting::drawPanelWithBrandBorder(g, w, h);
 
     const auto centreX = (float) w * 0.5f;
     const auto centreY = (float) h * 0.5f;

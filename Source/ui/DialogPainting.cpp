@@ -12,6 +12,18 @@ juce::ColourGradient brandBorderGradient(int width, int height)
     return gradient;
 }
 
+void drawPanelWithBrandBorder(juce::Graphics& g, int width, int height)
+{
+    const juce::Rectangle<float> body(1.0f, 1.0f, (float) juce::jmax(0, width - 2),
+                                      (float) juce::jmax(0, height - 2));
+
+    g.setColour(juce::Colours::black);
+    g.fillRoundedRectangle(body, 12.0f);
+
+    g.setGradientFill(brandBorderGradient(width, height));
+    g.drawRoundedRectangle(body, 12.0f, 2.0f);
+}
+
 void drawMessage(juce::Graphics& g, const juce::String& message, int dialogWidth, int baselineY)
 {
     g.setColour(ThemeColours::dialogText);

@@ -8,6 +8,9 @@ namespace DialogPainting
 // Three-stop brand gradient from the top-left corner to (width, height).
 juce::ColourGradient brandBorderGradient(int width, int height);
 
+// The black rounded panel with the brand-gradient border that the error and notification dialogs share.
+void drawPanelWithBrandBorder(juce::Graphics& g, int width, int height);
+
 // The message as wrapped lines in the dialog text colour (16 pt), first baseline at `baselineY`,
 // starting at x 30 and at most width - 60 wide. Long messages simply run on downwards.
 void drawMessage(juce::Graphics& g, const juce::String& message, int dialogWidth, int baselineY);
