@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "hearing/HearingProfileUtilities.h"
 #include "platform/PrivateTempFolder.h"
+#include "platform/SiblingTemporaryFile.h"
 
 #include <juce_events/juce_events.h>
 
@@ -75,7 +76,7 @@ juce::var toJsonArray(const Values& values)
 // Replaces the file through a hidden temporary file in the same folder; the old file stays on failure.
 bool writeJsonReplacing(const juce::File& target, const juce::var& content)
 {
-    juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
+    platform::SiblingTemporaryFile temporary(target);
     {
         juce::FileOutputStream stream(temporary.getFile());
         if (!stream.openedOk())
@@ -85,7 +86,7 @@ bool writeJsonReplacing(const juce::File& target, const juce::var& content)
         if (stream.getStatus().failed())
             return false;
     }
-    return temporary.overwriteTargetFileWithTemporary();
+    return temporary.replaceTarget();
 }
 
 void writeAnalysisFile(const juce::String& fileName, const juce::var& content,

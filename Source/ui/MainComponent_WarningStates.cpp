@@ -3,6 +3,7 @@
 
 #include "app/CompanionDataFolder.h"
 #include "platform/PrivateTempFolder.h"
+#include "platform/SiblingTemporaryFile.h"
 
 namespace
 {
@@ -16,10 +17,10 @@ void log(const juce::String& line)
 // Owner-only, through a hidden temporary file in the same folder, so no reader sees half a file.
 bool replaceOwnerOnly(const juce::File& target, const juce::String& text)
 {
-    juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
+    platform::SiblingTemporaryFile temporary(target);
     if (!platform::writeOwnerOnlyFile(temporary.getFile(), text))
         return false;
-    return temporary.overwriteTargetFileWithTemporary();
+    return temporary.replaceTarget();
 }
 } // namespace
 
