@@ -38,7 +38,9 @@ class TwoFactorAuthDialog;
 //   ui/          construction, layout, painting, AppState mirroring, dialogs, warning states, timer,
 //                API thread, button/key/mouse dispatch (MainComponent_Dispatch.cpp)
 //   generation/  preset generator page and its actions (MainComponent_Generation*.cpp)
-//   account/     sign-in, sign-up, hearing tests, Account page (MainComponent_Account.cpp)
+//   account/     sign-in, two-factor, sign-up, hearing tests, Account page (MainComponent_SignIn.cpp,
+//                MainComponent_TwoFactor.cpp, MainComponent_Signup.cpp, MainComponent_Tests.cpp,
+//                MainComponent_AccountPage.cpp)
 //   ai/          KAVO AI page and the preset assistant (MainComponent_AI.cpp)
 //
 // Threads: controls are touched on the message thread only. Work that runs elsewhere (the API thread,
@@ -111,7 +113,7 @@ public:
     void valueTreeParentChanged(juce::ValueTree&) override {}
     void timerCallback() override; // ui/MainComponent_Timer.cpp
 
-    // Tests table model (account/MainComponent_Account.cpp)
+    // Tests table model (account/MainComponent_Tests.cpp)
     int getNumRows() override;
     void paintRowBackground(juce::Graphics& g, int rowNumber, int width, int height,
                             bool rowIsSelected) override;

@@ -1,9 +1,7 @@
-// Sign-in, sign-up, the hearing-test list and download, and the Account page.
+// The hearing-test list of the Sync Tests page and the download into hearing-profile files.
 //
 // Placeholder until the account work lands: nothing is requested, nothing claims success.
 #include "ui/MainComponent.h"
-
-#include "ui/CustomErrorDialog.h"
 
 namespace
 {
@@ -12,36 +10,6 @@ void logNotAvailable(const juce::String& what)
     juce::Logger::writeToLog("MainComponent: " + what + " is not available in this build");
 }
 } // namespace
-
-void MainComponent::updateUIForAutoLogin() {}
-
-void MainComponent::attemptLogin()
-{
-    logNotAvailable("sign-in");
-}
-
-void MainComponent::performLogout()
-{
-    logNotAvailable("sign-out");
-}
-
-void MainComponent::showSignupDialog()
-{
-    logNotAvailable("sign-up");
-}
-
-void MainComponent::onSignupSubmitted(const juce::String&, const juce::String&, const juce::String&)
-{
-    logNotAvailable("sign-up");
-}
-
-bool MainComponent::performSignup(const juce::String&, const juce::String&, const juce::String&)
-{
-    logNotAvailable("sign-up");
-    return false;
-}
-
-void MainComponent::onSignupSucceeded(bool) {}
 
 void MainComponent::fetchTests()
 {
@@ -55,12 +23,6 @@ bool MainComponent::fetchTestsFromServer()
 }
 
 void MainComponent::showTestsFetchResult(bool, int) {}
-
-bool MainComponent::fetchUserProfile()
-{
-    logNotAvailable("fetching the account profile");
-    return false;
-}
 
 void MainComponent::showDataExportNotice()
 {
@@ -98,39 +60,6 @@ void MainComponent::onTestNotSelected(const juce::String&) {}
 void MainComponent::onTestAlreadyExists(const juce::String&) {}
 
 void MainComponent::onTestsSyncFinished(int) {}
-
-void MainComponent::showOperationError(const juce::String& message)
-{
-    juce::Logger::writeToLog("ERROR: " + message);
-}
-
-void MainComponent::onUnknownLoginError()
-{
-    juce::Logger::writeToLog("ERROR: An unknown error occurred");
-}
-
-void MainComponent::createAccountView()
-{
-    logNotAvailable("the Account page");
-}
-
-std::unique_ptr<CustomErrorDialog> MainComponent::createTwoFactorSetupDialog()
-{
-    return std::make_unique<CustomErrorDialog>(
-        "2FA Setup Required",
-        "Enabling 2FA requires additional verification steps that must be completed in the web application.");
-}
-
-bool MainComponent::updateTwoFactorAuth(bool)
-{
-    logNotAvailable("changing two-factor authentication");
-    return false;
-}
-
-void MainComponent::runEmailPreferenceUpdate(bool)
-{
-    logNotAvailable("changing the e-mail preference");
-}
 
 int MainComponent::getNumRows()
 {
