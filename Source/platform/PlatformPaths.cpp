@@ -1,5 +1,7 @@
 #include "platform/PlatformPaths.h"
 
+#include <vector>
+
 namespace platform
 {
 namespace
@@ -81,12 +83,47 @@ bool createFolderTree(const juce::File& folder)
     return folder.createDirectory().wasOk() || folder.isDirectory();
 }
 
+juce::String truncateToUtf8Bytes(const juce::String& text, size_t maxBytes)
+{
+    if (text.getNumBytesAsUTF8() <= maxBytes)
+        return text;
+
+    auto end = text.getCharPointer();
+    size_t used = 0;
+    while (!end.isEmpty())
+    {
+        auto next = end;
+        ++next;
+        const auto size = (size_t) (next.getAddress() - end.getAddress());
+        if (used + size > maxBytes)
+            break;
+        used += size;
+        end = next;
+    }
+    return juce::String(text.getCharPointer(), end);
+}
+
 juce::String makeSafeFileName(const juce::String& name)
 {
-    auto safe = juce::File::createLegalFileName(name.replaceCharacters("/\\", "__")).trim();
-    safe = safe.removeCharacters(juce::String::charToString(0));
-    while (safe.startsWithChar('.'))
-        safe = safe.substring(1);
+    // The characters the file layer refuses in a name on any platform are dropped, separators become
+    // "_", control characters a blank.
+    const juce::String dropped("\"#@,;:<>*^|?");
+    std::vector<juce::juce_wchar> kept;
+    for (auto p = name.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c < 0x20 || c == 0x7f)
+            kept.push_back(' ');
+        else if (c == '/' || c == '\\')
+            kept.push_back('_');
+        else if (!dropped.containsChar(c))
+            kept.push_back(c);
+    }
+    kept.push_back(0);
+
+    const auto withoutLeadingDots =
+        juce::String(juce::CharPointer_UTF32(kept.data())).trim().trimCharactersAtStart(". ");
+    auto safe = truncateToUtf8Bytes(withoutLeadingDots, maxSafeFileNameBytes).trimEnd();
     if (safe.isEmpty())
         safe = "unnamed";
     return safe;

@@ -28,7 +28,15 @@ bool isInsideFolder(const juce::File& candidate, const juce::File& folder);
 // True when the folder exists afterwards.
 bool createFolderTree(const juce::File& folder);
 
+// The longest file name, in UTF-8 bytes, that the file systems we write accept.
+constexpr size_t maxFileNameBytes = 255;
+
+// `text` cut to at most `maxBytes` of UTF-8, never inside a character.
+juce::String truncateToUtf8Bytes(const juce::String& text, size_t maxBytes);
+
 // Turns an outside name (a server's test name, a typed description) into a legal single file-name
-// component. Never empty, never "." or "..", never contains a separator.
+// component: no separator, no control character (line breaks and tabs become blanks), never empty,
+// never "." or "..", and at most maxSafeFileNameBytes of UTF-8, which leaves room for an extension.
+constexpr size_t maxSafeFileNameBytes = maxFileNameBytes - 16;
 juce::String makeSafeFileName(const juce::String& name);
 } // namespace platform

@@ -83,6 +83,38 @@ TEST(PlatformPaths, OutsideNamesBecomeOneSafeComponent)
     EXPECT_FALSE(platform::isInsideFolder(folder.getChildFile("../x"), folder));
 }
 
+TEST(PlatformPaths, SafeNamesAreCutByBytesAndCarryNoControlCharacters)
+{
+    const juce::String twoByteChar = juce::String::charToString((juce::juce_wchar) 0xe9);     // é
+    const juce::String fourByteChar = juce::String::charToString((juce::juce_wchar) 0x1f600); // emoji
+    struct Case
+    {
+        const char* what;
+        juce::String name;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        {"line breaks and tabs", "Test\n1\r\n\tleft", "Test 1   left"},
+        {"other control characters",
+         juce::String("a") + juce::String::charToString(1) + "b" + juce::String::charToString(0x7f) + "c",
+         "a b c"},
+        {"a 200-byte name stays whole", juce::String::repeatedString("n", 200),
+         juce::String::repeatedString("n", 200)},
+        {"ASCII cut at the limit", juce::String::repeatedString("x", 300),
+         juce::String::repeatedString("x", (int) platform::maxSafeFileNameBytes)},
+        {"two-byte characters cut on a boundary", juce::String::repeatedString(twoByteChar, 200),
+         juce::String::repeatedString(twoByteChar, (int) platform::maxSafeFileNameBytes / 2)},
+        {"four-byte characters cut on a boundary", juce::String::repeatedString(fourByteChar, 100),
+         juce::String::repeatedString(fourByteChar, (int) platform::maxSafeFileNameBytes / 4)},
+    };
+    for (const auto& c : cases)
+    {
+        const auto safe = platform::makeSafeFileName(c.name);
+        EXPECT_EQ(safe, c.expected) << c.what;
+        EXPECT_LE(safe.getNumBytesAsUTF8(), platform::maxSafeFileNameBytes) << c.what;
+    }
+}
+
 TEST(PrivateTempFolder, IsOwnerOnlyAndFilesAreWrittenOwnerOnly)
 {
     testsupport::TempRoots roots;
