@@ -1,9 +1,13 @@
 #include "platform/SiblingTemporaryFile.h"
 
+#include "platform/PlatformPaths.h"
 #include "platform/ThreadRandom.h"
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform
@@ -11,17 +15,43 @@ namespace platform
 namespace
 {
 std::atomic<juce::uint32> nameCounter{0};
+
+const juce::String marker = ".tmp-";
+
+bool isNumber(const juce::String& text)
+{
+    return text.isNotEmpty() && text.length() <= 9 && text.containsOnly("0123456789");
 }
+
+bool processIsRunning(int pid)
+{
+    if (pid <= 0)
+        return false;
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+bool isRegularFileNotLink(const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
+}
+} // namespace
+
+const juce::RelativeTime SiblingTemporaryFile::staleTemporaryAge = juce::RelativeTime::minutes(10);
 
 SiblingTemporaryFile::SiblingTemporaryFile(const juce::File& targetFile) : target(targetFile)
 {
     const auto folder = target.getParentDirectory();
+    removeStaleTemporaries(folder);
+
     for (;;)
     {
-        const auto name = "." + target.getFileNameWithoutExtension() + ".tmp-" +
-                          juce::String((int) ::getpid()) + "-" + juce::String(++nameCounter) + "-" +
-                          juce::String::toHexString(threadRandom().nextInt()) + target.getFileExtension();
-        temporary = folder.getChildFile(name);
+        const auto suffix = marker + juce::String((int) ::getpid()) + "-" + juce::String(++nameCounter) +
+                            "-" + juce::String::toHexString(threadRandom().nextInt());
+        const auto room = maxFileNameBytes - 1 - suffix.getNumBytesAsUTF8();
+        temporary = folder.getChildFile("." + truncateToUtf8Bytes(target.getFileName(), room) + suffix);
         if (!temporary.exists())
             break;
     }
@@ -37,6 +67,65 @@ bool SiblingTemporaryFile::replaceTarget()
 {
     if (!temporary.existsAsFile())
         return false;
-    return std::rename(temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+
+    const auto temporaryPath = temporary.getFullPathName().toRawUTF8();
+    struct stat replaced
+    {
+    }, written{};
+    if (::stat(target.getFullPathName().toRawUTF8(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
+        ::stat(temporaryPath, &written) == 0)
+    {
+        auto mode = replaced.st_mode & 07777;
+        if ((written.st_mode & 077) == 0)
+            mode &= ~(mode_t) 077; // what was written owner-only stays owner-only
+        if (::chmod(temporaryPath, mode) != 0)
+            return false;
+    }
+
+    return std::rename(temporaryPath, target.getFullPathName().toRawUTF8()) == 0;
+}
+
+bool SiblingTemporaryFile::isTemporaryName(const juce::String& fileName, int* writerPid)
+{
+    if (!fileName.startsWithChar('.'))
+        return false;
+    const auto at = fileName.lastIndexOf(marker);
+    if (at <= 1)
+        return false;
+
+    // <pid>-<n>-<hex>, then, in the older form, the target's extension.
+    auto rest = fileName.substring(at + marker.length());
+    const auto pid = rest.upToFirstOccurrenceOf("-", false, false);
+    rest = rest.fromFirstOccurrenceOf("-", false, false);
+    const auto counter = rest.upToFirstOccurrenceOf("-", false, false);
+    const auto hex = rest.fromFirstOccurrenceOf("-", false, false).upToFirstOccurrenceOf(".", false, false);
+    if (!isNumber(pid) || !isNumber(counter) || hex.isEmpty() || !hex.containsOnly("0123456789abcdef"))
+        return false;
+
+    if (writerPid != nullptr)
+        *writerPid = pid.getIntValue();
+    return true;
+}
+
+int SiblingTemporaryFile::removeStaleTemporaries(const juce::File& folder, juce::RelativeTime maxAge)
+{
+    if (!folder.isDirectory())
+        return 0;
+
+    const auto oldest = juce::Time::getCurrentTime() - maxAge;
+    int removed = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles,
+                                                           juce::File::FollowSymlinks::no))
+    {
+        const auto file = entry.getFile();
+        int pid = 0;
+        if (!isTemporaryName(file.getFileName(), &pid) || !isRegularFileNotLink(file))
+            continue;
+        if (processIsRunning(pid) && entry.getModificationTime() >= oldest)
+            continue;
+        if (file.deleteFile())
+            ++removed;
+    }
+    return removed;
 }
 } // namespace platform

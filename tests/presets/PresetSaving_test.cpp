@@ -1,3 +1,5 @@
+#include "platform/ChildProcessRunner.h"
+#include "platform/SiblingTemporaryFile.h"
 #include "presets/FactoryPresetCatalog.h"
 #include "presets/PresetFormatConverter.h"
 #include "presets/PresetUtilities.h"
@@ -6,7 +8,9 @@
 #include "support/TempRoots.h"
 #include "support/UnwritableFolder.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -238,4 +242,88 @@ TEST_F(PresetSaving, AutoFileNamesStayInsideTheAutoFolder)
         EXPECT_TRUE(file.getFileName().endsWith(".yaml")) << name;
     }
     EXPECT_EQ(PresetUtilities::getAutoPresetFile("Preset_3-7").getFileName(), "Preset_3-7.yaml");
+}
+
+// Runs only as the child process of KilledSaveLeavesNoTemporaryFileAfterTheNextSave: starts writing the
+// replacement of a preset file the way a save does and is killed half-way.
+TEST(PresetSavingKilled, ChildIsKilledWhileWriting)
+{
+    const auto targetPath = juce::SystemStats::getEnvironmentVariable("KAVO_KILLED_SAVE_TARGET", {});
+    if (targetPath.isEmpty())
+        GTEST_SKIP() << "runs only as the child of KilledSaveLeavesNoTemporaryFileAfterTheNextSave";
+
+    platform::SiblingTemporaryFile temporary{juce::File(targetPath)};
+    juce::FileOutputStream stream(temporary.getFile());
+    stream << "general:\n  scope: shared\n  type: pre";
+    stream.flush();
+    ::raise(SIGKILL);
+}
+
+TEST_F(PresetSaving, KilledSaveLeavesNoTemporaryFileAfterTheNextSave)
+{
+    const auto file = autoFolder.getChildFile("AUTO_A.yaml");
+    ASSERT_TRUE(
+        PresetUtilities::savePresetFile({{"hc_on", "ON"}}, "AUTO_A", {}, {}, {}, "full").isNotEmpty());
+
+    ::setenv("KAVO_KILLED_SAVE_TARGET", file.getFullPathName().toRawUTF8(), 1);
+    const auto child = platform::ChildProcessRunner::run(
+        {juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName(),
+         "--gtest_filter=PresetSavingKilled.ChildIsKilledWhileWriting"},
+        60000);
+    ::unsetenv("KAVO_KILLED_SAVE_TARGET");
+    ASSERT_EQ(child.outcome, platform::ChildProcessRunner::Outcome::signalled);
+    ASSERT_EQ(child.exitCode, SIGKILL);
+    // The killed writer left its half-written file.
+    ASSERT_EQ(autoFolder.getNumberOfChildFiles(juce::File::findFiles, "*"), 2);
+
+    ASSERT_TRUE(
+        PresetUtilities::savePresetFile({{"hc_on", "OFF"}}, "AUTO_A", {}, {}, {}, "full").isNotEmpty());
+    EXPECT_EQ(autoFolder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1);
+    EXPECT_EQ(file.loadFileAsString(),
+              PresetFormatConverter::generatePresetContent({{"hc_on", "OFF"}}, {}, {}, "full"));
+}
+
+TEST_F(PresetSaving, NamesUpToTheFileSystemLimitCanBeSaved)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String name; // without ".yaml"
+    };
+    const juce::String twoByteChar = juce::String::charToString((juce::juce_wchar) 0xe9); // é
+    const Case cases[] = {
+        {"240 ASCII bytes", juce::String::repeatedString("a", 240)},
+        {"250 ASCII bytes, 255 with the extension", juce::String::repeatedString("b", 250)},
+        {"125 two-byte characters", juce::String::repeatedString(twoByteChar, 125)},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto target = autoFolder.getChildFile(c.name + ".yaml");
+        ASSERT_LE(target.getFileName().getNumBytesAsUTF8(), 255u) << c.what;
+        EXPECT_EQ(PresetUtilities::savePresetFile({{"hc_on", "ON"}}, "x", target, {}, {}, "full"),
+                  target.getFullPathName())
+            << c.what;
+        EXPECT_TRUE(target.existsAsFile()) << c.what;
+    }
+    EXPECT_EQ(autoFolder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 3);
+}
+
+TEST_F(PresetSaving, ReplacingAFileKeepsItsPermissions)
+{
+    const auto file = autoFolder.getChildFile("AUTO_A.yaml");
+    ASSERT_TRUE(
+        PresetUtilities::savePresetFile({{"hc_on", "ON"}}, "AUTO_A", {}, {}, {}, "full").isNotEmpty());
+
+    for (const mode_t mode : {0640u, 0664u, 0600u})
+    {
+        ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), mode), 0);
+        ASSERT_TRUE(
+            PresetUtilities::savePresetFile({{"hc_on", "OFF"}}, "AUTO_A", {}, {}, {}, "full").isNotEmpty());
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(file.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+    }
 }
