@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 
 #include "hearing/HearingProfileUtilities.h"
+#include "platform/RegularFileReader.h"
 #include "platform/ThreadRandom.h"
 
 #include <vector>
@@ -21,6 +22,29 @@ juce::String categoryForProfilePath(const juce::String& profilePath)
             return prefix;
     }
     return "Other";
+}
+
+// Only a readable regular file of profile size, and nothing hidden: a hidden entry is at best a
+// half-written temporary file, and a FIFO, a device or a huge file would stall or exhaust the load.
+bool isLoadableProfileFile(const juce::File& file, const juce::File& libraryFolder)
+{
+    for (auto current = file; current != libraryFolder && current.isAChildOf(libraryFolder);
+         current = current.getParentDirectory())
+    {
+        if (current.getFileName().startsWithChar('.'))
+        {
+            log("Skipping hidden hearing profile file: " + file.getFullPathName());
+            return false;
+        }
+    }
+
+    const auto check = platform::checkRegularFile(file, HearingProfileUtilities::maxProfileFileBytes);
+    if (!check.succeeded())
+    {
+        log("Skipping hearing profile file " + file.getFullPathName() + ": " + check.reason);
+        return false;
+    }
+    return true;
 }
 
 juce::var toVarArray(const juce::Array<float>& values)
@@ -138,9 +162,12 @@ void AppState::initHearingProfileState()
     for (const auto* libraryFolder : {"profile", "lib/profile"})
     {
         const auto folder = sharedFolder.getChildFile(libraryFolder);
-        if (folder.exists())
-            folder.findChildFiles(files, juce::File::findFiles, true, "*.csv",
-                                  juce::File::FollowSymlinks::noCycles);
+        if (!folder.exists())
+            continue;
+        for (const auto& file : folder.findChildFiles(juce::File::findFiles, true, "*.csv",
+                                                      juce::File::FollowSymlinks::noCycles))
+            if (isLoadableProfileFile(file, folder))
+                files.add(file);
     }
 
     if (files.isEmpty())

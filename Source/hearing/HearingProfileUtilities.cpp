@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "platform/PlatformPaths.h"
+#include "platform/RegularFileReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +64,14 @@ HearingProfileData HearingProfileUtilities::readProfile(const juce::File& profil
         return data;
     }
 
-    const auto lines = juce::StringArray::fromLines(profileFile.loadFileAsString());
+    const auto read = platform::readRegularFile(profileFile, maxProfileFileBytes);
+    if (!read.succeeded())
+    {
+        log("Error: Cannot read profile file " + profileFile.getFullPathName() + ": " + read.reason);
+        return data;
+    }
+
+    const auto lines = juce::StringArray::fromLines(read.asText());
     if (!lines.isEmpty())
         log("Skipping header row: " + lines[0]);
 

@@ -12,6 +12,9 @@ class HearingProfileUtilities
 public:
     HearingProfileUtilities() = delete;
 
+    // A hearing profile is a few kilobytes; a file above this is refused, never read.
+    static constexpr juce::int64 maxProfileFileBytes = 1 << 20;
+
     // Level lists, loss lists, range medians, maxLoss and avgLoss; the other fields stay default.
     static HearingProfileData readProfile(const juce::File& profileFile);
 

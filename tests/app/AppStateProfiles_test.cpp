@@ -4,10 +4,15 @@
 #include "support/HearingProfileFiles.h"
 #include "support/LogCapture.h"
 #include "support/TempRoots.h"
+#include "support/UnreadableFile.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iostream>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -317,6 +322,98 @@ TEST_F(AppStateProfileLoad, LinkLoopInTheLibraryIsNotFollowedForever)
 
     const juce::ScopedLock lock(appState.getLock());
     EXPECT_EQ(appState.getHearingProfilesTree().getNumChildren(), 1);
+}
+
+TEST_F(AppStateProfileLoad, HostileEntriesInTheLibraryAreLoggedAndNeverLoaded)
+{
+    const auto folder = shared().getChildFile("lib/profile/User/Default");
+    writeLibraryProfile(shared(), "User/Default/Good", referenceRows(), 1600000000000);
+
+    struct Row
+    {
+        const char* what;
+        juce::String fileName;
+        std::function<bool(const juce::File&)> make;
+        juce::String logReason; // what the log line gives after the path; empty: the hidden-file line
+    };
+    const auto profileText = makeProfileCsv(referenceRows(30, 30));
+    const std::vector<Row> rows{
+        {"a FIFO", "pipe.csv",
+         [](const juce::File& f) { return ::mkfifo(f.getFullPathName().toRawUTF8(), 0644) == 0; },
+         "is not a regular file"},
+        {"a link to /dev/zero", "zero.csv",
+         [](const juce::File& f) { return juce::File("/dev/zero").createSymbolicLink(f, true); },
+         "is not a regular file"},
+        {"a huge file", "huge.csv",
+         [](const juce::File& f)
+         { return f.create().wasOk() && ::truncate(f.getFullPathName().toRawUTF8(), 64 * 1024 * 1024) == 0; },
+         "larger than 1048576 bytes"},
+        {"an orphan temporary file, newer than every profile",
+         ".Crashed.tmp-4242-1-9f.csv",
+         [&](const juce::File& f) { return f.replaceWithText(profileText); },
+         {}},
+        {"a profile in a hidden folder",
+         ".partial/Inside.csv",
+         [&](const juce::File& f)
+         { return f.getParentDirectory().createDirectory().wasOk() && f.replaceWithText(profileText); },
+         {}},
+        {"an unreadable file", "locked.csv",
+         [&](const juce::File& f) { return f.replaceWithText(profileText); },
+         "cannot be opened: Permission denied"},
+    };
+    for (const auto& row : rows)
+        ASSERT_TRUE(row.make(folder.getChildFile(row.fileName))) << row.what;
+
+    UnreadableFile locked(folder.getChildFile("locked.csv"));
+    if (!locked.isEffective())
+        std::cout << "note: the unreadable-file row is not checked: this user reads every file\n";
+
+    LogCapture log;
+    appState.initHearingProfileState();
+
+    for (const auto& row : rows)
+    {
+        if (row.fileName == "locked.csv" && !locked.isEffective())
+            continue;
+        const auto path = folder.getChildFile(row.fileName).getFullPathName();
+        const auto expected = row.logReason.isEmpty()
+                                  ? "Skipping hidden hearing profile file: " + path
+                                  : "Skipping hearing profile file " + path + ": " + row.logReason;
+        EXPECT_TRUE(log.contains(expected)) << row.what;
+    }
+
+    EXPECT_TRUE(log.contains("Found 1 hearing profile files"));
+    {
+        const juce::ScopedLock lock(appState.getLock());
+        const auto list = appState.getHearingProfilesTree();
+        ASSERT_EQ(list.getNumChildren(), 1);
+        EXPECT_EQ(pathOf(list.getChild(0)), "User/Default/Good");
+    }
+    EXPECT_EQ(appState.getActiveHearingProfile1(), "User/Default/Good");
+}
+
+TEST(HearingProfileFiles, FilesThatCannotBeReadAreLoggedAndGiveNoRows)
+{
+    TempRoots roots;
+    const auto folder = roots.shared().getChildFile("lib/profile/User/Default");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto text = makeProfileCsv(referenceRows(10, 10));
+
+    const auto fifo = folder.getChildFile("pipe.csv");
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0644), 0);
+    const auto locked = writeTextFile(folder, "locked.csv", text);
+    const UnreadableFile unreadable(locked);
+
+    for (const auto& file : {fifo, locked})
+    {
+        if (file == locked && !unreadable.isEffective())
+            continue; // this user reads every file
+        LogCapture log;
+        const auto profile = HearingProfileUtilities::readProfile(file);
+        EXPECT_TRUE(log.containsSubstring("Error: Cannot read profile file " + file.getFullPathName() + ": "))
+            << file.getFileName();
+        EXPECT_EQ(profile.freqReducedClean.size(), 0) << file.getFileName();
+    }
 }
 
 class ProfileSelection : public AppStateProfiles
