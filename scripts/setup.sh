@@ -9,6 +9,7 @@ packages=(
     libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core curl clang-format
+    libcpp-httplib-dev libssl-dev openssl
 )
 
 missing=()

@@ -1,0 +1,278 @@
+#include "RecordingHttpServer.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace standin
+{
+namespace
+{
+constexpr int ioTimeoutMs = 5000;
+constexpr int pollSliceMs = 50;
+
+// httplib::Stream over one accepted socket, optionally through TLS, keeping every byte it reads.
+class ConnectionStream final : public httplib::Stream
+{
+public:
+    ConnectionStream(int socketFd, SSL* tlsSession, const std::atomic<bool>& stopFlag)
+        : fd(socketFd), ssl(tlsSession), stopping(stopFlag)
+    {
+    }
+
+    bool is_readable() const override { return bufferStart < buffer.size() || waitFor(POLLIN); }
+    bool is_writable() const override { return !dropped && waitFor(POLLOUT); }
+
+    ssize_t read(char* ptr, size_t size) override
+    {
+        if (bufferStart == buffer.size())
+        {
+            const auto filled = fill();
+            if (filled <= 0)
+                return filled;
+        }
+        const auto count = std::min(size, buffer.size() - bufferStart);
+        std::memcpy(ptr, buffer.data() + bufferStart, count);
+        bufferStart += count;
+        return static_cast<ssize_t>(count);
+    }
+
+    ssize_t write(const char* ptr, size_t size) override
+    {
+        if (dropped)
+            return -1;
+        if (ssl != nullptr)
+        {
+            const auto written = SSL_write(ssl, ptr, static_cast<int>(std::min<size_t>(size, 1 << 20)));
+            return written > 0 ? written : -1;
+        }
+        return ::send(fd, ptr, size, MSG_NOSIGNAL);
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { describe(true, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { describe(false, ip, port); }
+    socket_t socket() const override { return fd; }
+
+    const std::string& received() const noexcept { return raw; }
+    bool wasDropped() const noexcept { return dropped; }
+
+    // Ends the connection at once; the client receives no answer.
+    void drop()
+    {
+        dropped = true;
+        ::shutdown(fd, SHUT_RDWR);
+    }
+
+private:
+    bool waitFor(short events) const
+    {
+        if (ssl != nullptr && (events & POLLIN) != 0 && SSL_pending(ssl) > 0)
+            return true;
+        for (int waited = 0; waited < ioTimeoutMs && !stopping.load(); waited += pollSliceMs)
+        {
+            pollfd entry{fd, events, 0};
+            const auto ready = ::poll(&entry, 1, pollSliceMs);
+            if (ready > 0)
+                return true;
+            if (ready < 0 && errno != EINTR)
+                return false;
+        }
+        return false;
+    }
+
+    ssize_t fill()
+    {
+        buffer.clear();
+        bufferStart = 0;
+        if (!waitFor(POLLIN))
+            return -1;
+        char chunk[4096];
+        const auto count = ssl != nullptr ? static_cast<ssize_t>(SSL_read(ssl, chunk, sizeof(chunk)))
+                                          : ::recv(fd, chunk, sizeof(chunk), 0);
+        if (count <= 0)
+            return count == 0 ? 0 : -1;
+        raw.append(chunk, static_cast<size_t>(count));
+        buffer.assign(chunk, chunk + count);
+        return count;
+    }
+
+    void describe(bool remote, std::string& ip, int& port) const
+    {
+        sockaddr_storage address{};
+        socklen_t length = sizeof(address);
+        auto* generic = reinterpret_cast<sockaddr*>(&address);
+        if ((remote ? ::getpeername(fd, generic, &length) : ::getsockname(fd, generic, &length)) != 0 ||
+            address.ss_family != AF_INET)
+            return;
+        const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(&address);
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof(text));
+        ip = text;
+        port = ntohs(ipv4->sin_port);
+    }
+
+    int fd;
+    SSL* ssl;
+    const std::atomic<bool>& stopping;
+    std::vector<char> buffer;
+    size_t bufferStart = 0;
+    std::string raw;
+    bool dropped = false;
+};
+
+thread_local ConnectionStream* currentConnection = nullptr;
+
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Request line and header lines, as they arrived.
+bool parseHead(const std::string& raw, RecordedRequest& out)
+{
+    const auto headEnd = raw.find("\r\n\r\n");
+    if (headEnd == std::string::npos)
+        return false;
+    size_t lineStart = 0;
+    bool firstLine = true;
+    while (lineStart < headEnd)
+    {
+        const auto lineEnd = raw.find("\r\n", lineStart);
+        const auto line = raw.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 2;
+        if (firstLine)
+        {
+            firstLine = false;
+            const auto methodEnd = line.find(' ');
+            const auto targetEnd = line.rfind(' ');
+            if (methodEnd == std::string::npos || targetEnd <= methodEnd)
+                return false;
+            out.method = line.substr(0, methodEnd);
+            out.path = line.substr(methodEnd + 1, targetEnd - methodEnd - 1);
+            continue;
+        }
+        const auto colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        out.headers.emplace_back(line.substr(0, colon), trimmed(line.substr(colon + 1)));
+    }
+    return !firstLine;
+}
+
+// A write to a connection the client already closed must fail with EPIPE, not end the process.
+void blockBrokenPipeSignalInThisThread()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+} // namespace
+
+RecordingHttpServer::RecordingHttpServer(Responder responderToUse, SSL_CTX* tlsContext)
+    : responder(std::move(responderToUse)), tls(tlsContext)
+{
+    const auto handler = [this](const httplib::Request& request, httplib::Response& response)
+    { handle(request, response); };
+    Get(".*", handler);
+    Post(".*", handler);
+    Put(".*", handler);
+    Patch(".*", handler);
+    Delete(".*", handler);
+    Options(".*", handler);
+    new_task_queue = [] { return new httplib::ThreadPool(8); };
+}
+
+void RecordingHttpServer::beginStopping()
+{
+    {
+        const std::lock_guard<std::mutex> guard(stopLock);
+        stopping = true;
+    }
+    stopSignal.notify_all();
+}
+
+bool RecordingHttpServer::waitUnlessStopping(int milliseconds)
+{
+    std::unique_lock<std::mutex> guard(stopLock);
+    return !stopSignal.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                                [this] { return stopping.load(); });
+}
+
+bool RecordingHttpServer::process_and_close_socket(socket_t sock)
+{
+    blockBrokenPipeSignalInThisThread();
+    const timeval limit{ioTimeoutMs / 1000, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+
+    SSL* session = nullptr;
+    bool served = false;
+    if (tls != nullptr)
+    {
+        session = SSL_new(tls);
+        if (session == nullptr || SSL_set_fd(session, sock) != 1 || SSL_accept(session) != 1)
+        {
+            SSL_free(session);
+            ::close(sock);
+            return false;
+        }
+    }
+    {
+        ConnectionStream stream(sock, session, stopping);
+        currentConnection = &stream;
+        bool connectionClosed = false;
+        served = process_request(stream, true, connectionClosed, {});
+        currentConnection = nullptr;
+        if (session != nullptr && !stream.wasDropped())
+            SSL_shutdown(session);
+    }
+    SSL_free(session);
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return served;
+}
+
+void RecordingHttpServer::handle(const httplib::Request& request, httplib::Response& response)
+{
+    RecordedRequest recorded;
+    if (currentConnection == nullptr || !parseHead(currentConnection->received(), recorded))
+    {
+        recorded = {};
+        recorded.method = request.method;
+        recorded.path = request.target;
+        for (const auto& header : request.headers)
+            recorded.headers.emplace_back(header.first, header.second);
+    }
+    recorded.body = request.body;
+
+    const auto answer = responder(recorded);
+    if (answer.delayMs > 0 && !waitUnlessStopping(answer.delayMs))
+    {
+        if (currentConnection != nullptr)
+            currentConnection->drop();
+        return;
+    }
+    if (answer.dropConnection)
+    {
+        if (currentConnection != nullptr)
+            currentConnection->drop();
+        return;
+    }
+
+    response.status = answer.status;
+    for (const auto& [name, value] : answer.headers)
+        response.set_header(name, value);
+    if (!answer.body.empty() || !answer.contentType.empty())
+        response.set_content(answer.body, answer.contentType);
+}
+} // namespace standin

@@ -1,0 +1,10 @@
+#include "RouteGroups.h"
+
+namespace standin
+{
+void registerAllRouteGroups(RouteTable& routes, RouteContext& context)
+{
+    registerAuthRoutes(routes, context);
+    registerProfileRoutes(routes, context);
+}
+} // namespace standin

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "RouteTable.h"
+
+namespace standin
+{
+// Each group of endpoints lives in its own source file and registers its handlers here.
+void registerAuthRoutes(RouteTable& routes, RouteContext& context);    // sign-in, token refresh
+void registerProfileRoutes(RouteTable& routes, RouteContext& context); // profile, preferences
+
+// Every group the server answers, in registration order.
+void registerAllRouteGroups(RouteTable& routes, RouteContext& context);
+} // namespace standin
