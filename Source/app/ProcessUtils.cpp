@@ -33,12 +33,30 @@ juce::StringArray ProcessUtils::splitCommandLine(const juce::String& command)
     return tokens;
 }
 
-int ProcessUtils::runCommandSilentlyBlocking(const juce::String& command)
+juce::String ProcessUtils::describeArguments(const juce::StringArray& arguments)
 {
-    juce::Logger::writeToLog("Executing command silently: " + platform::redactSecrets(command));
+    juce::StringArray words;
+    for (const auto& argument : arguments)
+    {
+        if (argument.isNotEmpty() && !argument.containsAnyOf(" \t\"'"))
+            words.add(argument);
+        else
+            words.add("\"" + argument.replace("\\", "\\\\").replace("\"", "\\\"") + "\"");
+    }
+    return words.joinIntoString(" ");
+}
 
-    using Outcome = platform::ChildProcessRunner::Outcome;
-    const auto result = platform::ChildProcessRunner::run(splitCommandLine(command), timeoutMs);
+namespace
+{
+int runAndReport(const juce::StringArray& arguments, const ProcessUtils::RunOptions& options)
+{
+    using Runner = platform::ChildProcessRunner;
+    using Outcome = Runner::Outcome;
+
+    Runner::Options runnerOptions;
+    runnerOptions.timeoutMs = options.timeoutMs;
+    runnerOptions.stdoutFile = options.stdoutFile;
+    const auto result = Runner::run(arguments, runnerOptions);
 
     int exitCode = -1;
     switch (result.outcome)
@@ -62,4 +80,23 @@ int ProcessUtils::runCommandSilentlyBlocking(const juce::String& command)
 
     juce::Logger::writeToLog("Command completed with exit code: " + juce::String(exitCode));
     return exitCode;
+}
+} // namespace
+
+int ProcessUtils::runCommandSilentlyBlocking(const juce::String& command)
+{
+    juce::Logger::writeToLog("Executing command silently: " + platform::redactSecrets(command));
+    return runAndReport(splitCommandLine(command), RunOptions());
+}
+
+int ProcessUtils::runArgumentsSilentlyBlocking(const juce::StringArray& arguments, const RunOptions& options)
+{
+    juce::Logger::writeToLog("Executing command silently: " +
+                             platform::redactSecrets(describeArguments(arguments)));
+    return runAndReport(arguments, options);
+}
+
+int ProcessUtils::runArgumentsSilentlyBlocking(const juce::StringArray& arguments)
+{
+    return runArgumentsSilentlyBlocking(arguments, RunOptions());
 }

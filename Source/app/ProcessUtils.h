@@ -2,19 +2,37 @@
 
 #include <juce_core/juce_core.h>
 
-// Runs command lines as child processes without a console window.
+// Runs programs as child processes without a console window. The child's output never goes to a pipe
+// nobody reads: stdout goes to a file when asked, otherwise (like stderr) it is discarded.
 class ProcessUtils
 {
 public:
     static constexpr int timeoutMs = 30000;
 
+    struct RunOptions
+    {
+        int timeoutMs = ProcessUtils::timeoutMs;
+        // When set, the child's stdout is written into this file, created afresh with mode 0600.
+        juce::File stdoutFile;
+    };
+
     // Runs the command, waits up to 30 s, returns the exit code, or -1 when it fails to start, is
-    // ended by a signal, times out or its thread is asked to exit. Its output is never read: answers
-    // travel in files named on the command line.
+    // ended by a signal, times out or its thread is asked to exit. Answers travel in files named on
+    // the command line.
     static int runCommandSilentlyBlocking(const juce::String& command);
+
+    // Runs arguments[0] with the other entries as its arguments, exactly as given: no shell, no
+    // splitting. Same results as runCommandSilentlyBlocking, with the options' limit.
+    static int runArgumentsSilentlyBlocking(const juce::StringArray& arguments, const RunOptions& options);
+    static int runArgumentsSilentlyBlocking(const juce::StringArray& arguments);
 
     // Splits at blanks outside double quotes; quotes are dropped, there is no escape character.
     static juce::StringArray splitCommandLine(const juce::String& command);
+
+    // One line for the log: arguments joined with blanks; an empty one, or one holding blanks or
+    // quotes, in double quotes with its quotes and backslashes escaped. Secrets are not masked here
+    // (the runner masks the line it logs).
+    static juce::String describeArguments(const juce::StringArray& arguments);
 
     ProcessUtils() = delete;
 };

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -59,27 +60,62 @@ void killAndReap(pid_t pid)
     {
     }
 }
+
+// Creates `file` afresh for the child's stdout: whatever had its name (a file, a link) is removed, and
+// the new file is made exclusively with mode 0600, so nothing is written through a planted link.
+int openFreshOwnerOnlyFile(const juce::File& file)
+{
+    const auto path = file.getFullPathName().toStdString();
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return -1;
+
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::fchmod(fd, 0600) != 0)
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 } // namespace
 
 ChildProcessRunner::Result ChildProcessRunner::run(const juce::StringArray& arguments, int timeoutMs,
                                                    int pollIntervalMs)
 {
+    Options options;
+    options.timeoutMs = timeoutMs;
+    options.pollIntervalMs = pollIntervalMs;
+    return run(arguments, options);
+}
+
+ChildProcessRunner::Result ChildProcessRunner::run(const juce::StringArray& arguments, const Options& options)
+{
     Result result;
     if (arguments.isEmpty() || arguments[0].isEmpty())
         return result;
 
-    int pipeFds[2] = {-1, -1};
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
-        return result;
-    ScopedFd readEnd(pipeFds[0]);
-    ScopedFd writeEnd(pipeFds[1]);
+    ScopedFd stdoutFd;
+    if (options.stdoutFile != juce::File())
+    {
+        stdoutFd.reset(openFreshOwnerOnlyFile(options.stdoutFile));
+        if (stdoutFd.get() < 0)
+            return result;
+    }
 
     ScopedFileActions fileActions;
     if (!fileActions.ok ||
         ::posix_spawn_file_actions_addopen(&fileActions.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) !=
             0 ||
-        ::posix_spawn_file_actions_adddup2(&fileActions.actions, writeEnd.get(), STDOUT_FILENO) != 0 ||
-        ::posix_spawn_file_actions_adddup2(&fileActions.actions, writeEnd.get(), STDERR_FILENO) != 0)
+        ::posix_spawn_file_actions_addopen(&fileActions.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0) !=
+            0)
+        return result;
+
+    const int stdoutAction =
+        stdoutFd.get() >= 0
+            ? ::posix_spawn_file_actions_adddup2(&fileActions.actions, stdoutFd.get(), STDOUT_FILENO)
+            : ::posix_spawn_file_actions_addopen(&fileActions.actions, STDOUT_FILENO, "/dev/null", O_WRONLY,
+                                                 0);
+    if (stdoutAction != 0)
         return result;
 
     std::vector<std::string> argumentStorage;
@@ -96,9 +132,10 @@ ChildProcessRunner::Result ChildProcessRunner::run(const juce::StringArray& argu
     if (::posix_spawnp(&pid, argv[0], &fileActions.actions, nullptr, argv.data(), environ) != 0)
         return result;
 
-    writeEnd.reset(); // only the child writes; the read end stays open and unread until we return
+    stdoutFd.reset(); // the child holds its own copy
 
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax(0, timeoutMs);
+    const auto deadline =
+        juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax(0, options.timeoutMs);
     auto* const callingThread = juce::Thread::getCurrentThread();
 
     for (;;)
@@ -130,7 +167,7 @@ ChildProcessRunner::Result ChildProcessRunner::run(const juce::StringArray& argu
             return {Outcome::timedOut, -1};
         }
 
-        juce::Thread::sleep(pollIntervalMs);
+        juce::Thread::sleep(options.pollIntervalMs);
     }
 }
 } // namespace platform

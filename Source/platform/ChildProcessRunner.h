@@ -4,16 +4,18 @@
 
 namespace platform
 {
-// Runs one program as a child process on POSIX: no shell, stdin from /dev/null, stdout and stderr on
-// one pipe that is never read. The wait polls; at the limit, or when the calling juce::Thread is asked
-// to exit, the child is killed and reaped. A child is never left running.
+// Runs one program as a child process on POSIX: no shell, stdin from /dev/null, stderr to /dev/null,
+// stdout to /dev/null or, when asked, into a fresh owner-only file. The child never writes into a pipe
+// (one that nobody reads would fill up and stall a chatty child until the limit). The wait polls; at
+// the limit, or when the calling juce::Thread is asked to exit, the child is killed and reaped. A
+// child is never left running.
 class ChildProcessRunner
 {
 public:
     enum class Outcome
     {
         exited,        // ran and exited; exitCode holds its status
-        failedToStart, // program not found, empty argument list, pipe or spawn refused
+        failedToStart, // program not found, empty argument list, output file or spawn refused
         timedOut,      // still running at the limit: killed and reaped
         signalled,     // ended by a signal; exitCode holds the signal number
         interrupted    // the calling thread was asked to exit: killed and reaped
@@ -27,6 +29,16 @@ public:
         bool succeeded() const noexcept { return outcome == Outcome::exited && exitCode == 0; }
     };
 
+    struct Options
+    {
+        int timeoutMs = 30000;
+        // When set, the child's stdout goes into this file: an existing file or link of that name is
+        // removed first, and the new file is created with mode 0600.
+        juce::File stdoutFile;
+        int pollIntervalMs = 2;
+    };
+
+    static Result run(const juce::StringArray& arguments, const Options& options);
     static Result run(const juce::StringArray& arguments, int timeoutMs, int pollIntervalMs = 2);
 };
 } // namespace platform

@@ -83,3 +83,42 @@ TEST(ProcessUtils, SecretsNeverReachTheLog)
     EXPECT_FALSE(log.containsSubstring("pw1"));
     EXPECT_TRUE(log.containsSubstring("Executing command silently: true -H \"Authorization: Bearer ***\""));
 }
+
+TEST(ProcessUtils, ArgumentListReachesTheChildUnsplit)
+{
+    testsupport::TempRoots roots;
+    testsupport::LogCapture log;
+    const auto out = roots.temp().getChildFile("args.txt");
+
+    // Blanks, quotes, backslashes, shell characters and an empty word each arrive as one argument.
+    const juce::StringArray arguments{"printf", "[%s]", "a b", "\"q\"", "back\\slash", "$(id);`x`|&", ""};
+    ProcessUtils::RunOptions options;
+    options.stdoutFile = out;
+    ASSERT_EQ(ProcessUtils::runArgumentsSilentlyBlocking(arguments, options), 0);
+    EXPECT_EQ(out.loadFileAsString(), "[a b][\"q\"][back\\slash][$(id);`x`|&][]");
+
+    EXPECT_TRUE(
+        log.contains(R"(Executing command silently: printf [%s] "a b" "\"q\"" back\slash $(id);`x`|& "")"));
+    EXPECT_TRUE(log.contains("Command completed with exit code: 0"));
+}
+
+TEST(ProcessUtils, ArgumentListHonoursItsTimeLimit)
+{
+    testsupport::LogCapture log;
+    ProcessUtils::RunOptions options;
+    options.timeoutMs = 200;
+    EXPECT_EQ(ProcessUtils::runArgumentsSilentlyBlocking({"sleep", "30"}, options), -1);
+    EXPECT_TRUE(log.contains("Process timed out"));
+    EXPECT_TRUE(log.contains("Command completed with exit code: -1"));
+
+    EXPECT_EQ(ProcessUtils::runArgumentsSilentlyBlocking({"sh", "-c", "exit 5"}, options), 5);
+    EXPECT_EQ(ProcessUtils::runArgumentsSilentlyBlocking({"kavo-no-such-program-xyz"}), -1);
+}
+
+TEST(ProcessUtils, ArgumentListLogIsRedacted)
+{
+    testsupport::LogCapture log;
+    ProcessUtils::runArgumentsSilentlyBlocking({"true", "-H", "Authorization: Bearer abc.def.ghi"});
+    EXPECT_FALSE(log.containsSubstring("abc.def.ghi"));
+    EXPECT_TRUE(log.contains("Executing command silently: true -H \"Authorization: Bearer ***\""));
+}

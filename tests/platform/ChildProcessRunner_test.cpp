@@ -1,8 +1,11 @@
 #include "platform/ChildProcessRunner.h"
 
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -91,4 +94,77 @@ TEST(ChildProcessRunner, ChildHasNoStandardInput)
     const auto result = Runner::run({"sh", "-c", "read line; exit 7"}, 5000);
     EXPECT_EQ(result.outcome, Outcome::exited);
     EXPECT_EQ(result.exitCode, 7);
+}
+
+TEST(ChildProcessRunner, AChattyChildNeverStallsOnItsOutput)
+{
+    // Megabytes on both streams: a pipe nobody reads would fill after 64 KiB and stall the child until
+    // the limit.
+    const juce::StringArray chatty{"sh", "-c", "head -c 4000000 /dev/zero; head -c 4000000 /dev/zero >&2"};
+    EXPECT_EQ(Runner::run(chatty, 60000).outcome, Outcome::exited);
+
+    Runner::Options toFile;
+    toFile.timeoutMs = 60000;
+    toFile.stdoutFile = juce::File::createTempFile("chatty-out");
+    const auto result = Runner::run(chatty, toFile);
+    EXPECT_EQ(result.outcome, Outcome::exited);
+    EXPECT_EQ(toFile.stdoutFile.getSize(), 4000000);
+    toFile.stdoutFile.deleteFile();
+}
+
+TEST(ChildProcessRunner, StdoutFileIsFreshAndOwnerOnly)
+{
+    const auto folder = juce::File::createTempFile("runner-out");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto out = folder.getChildFile("answer.json");
+    const auto elsewhere = folder.getChildFile("elsewhere.txt");
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"no file yet", [&] {}},
+        {"older, longer, world-readable file",
+         [&]
+         {
+             out.replaceWithText("an older and much longer answer that must not survive");
+             ::chmod(out.getFullPathName().toRawUTF8(), 0644);
+         }},
+        {"link planted at the name",
+         [&]
+         {
+             elsewhere.replaceWithText("keep me");
+             ASSERT_EQ(::symlink(elsewhere.getFullPathName().toRawUTF8(), out.getFullPathName().toRawUTF8()),
+                       0);
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        c.prepare();
+        Runner::Options options;
+        options.timeoutMs = 10000;
+        options.stdoutFile = out;
+        const auto result = Runner::run({"printf", "%s", "{\"token\":\"new\"}"}, options);
+
+        EXPECT_TRUE(result.succeeded()) << c.name;
+        EXPECT_EQ(out.loadFileAsString(), "{\"token\":\"new\"}") << c.name;
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::lstat(out.getFullPathName().toRawUTF8(), &info), 0) << c.name;
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << c.name;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << c.name;
+        out.deleteFile();
+    }
+    EXPECT_EQ(elsewhere.loadFileAsString(), "keep me");
+
+    // A stdout file that cannot be made: nothing starts.
+    Runner::Options unwritable;
+    unwritable.stdoutFile = folder.getChildFile("missing-folder/answer.json");
+    EXPECT_EQ(Runner::run({"true"}, unwritable).outcome, Outcome::failedToStart);
+
+    folder.deleteRecursively();
 }
