@@ -1,0 +1,112 @@
+// The stand-in account server as a program: listens on 127.0.0.1 on a free port with the demo
+// accounts, prints its base address first, then one line per request and per two-factor code sent,
+// and runs until SIGINT or SIGTERM.
+#include "DemoData.h"
+#include "StandinServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <pthread.h>
+#include <string>
+
+namespace
+{
+struct Options
+{
+    std::string urlFile;
+    std::string twoFactor; // "", "email", "sms", "legacy", "legacy-no-temp-token"
+};
+
+void printUsage()
+{
+    std::cerr << "Usage: kavo_standin_server [--url-file PATH] [--two-factor "
+                 "email|sms|legacy|legacy-no-temp-token]\n"
+                 "  --url-file PATH   write the base address into PATH once the server listens\n"
+                 "  --two-factor ...  the demo account asks for a code at sign-in, by the given road\n";
+}
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        const std::string value = argv[++i];
+        if (argument == "--url-file")
+            options.urlFile = value;
+        else if (argument == "--two-factor" &&
+                 (value == "email" || value == "sms" || value == "legacy" || value == "legacy-no-temp-token"))
+            options.twoFactor = value;
+        else
+            return false;
+    }
+    return true;
+}
+
+// Written beside the target and moved over it, so a reader never sees half an address.
+bool writeUrlFile(const std::string& path, const juce::String& url)
+{
+    const juce::File target(juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path)));
+    const auto temporary = target.getSiblingFile(target.getFileName() + ".part");
+    return temporary.replaceWithText(url + "\n", false, false, "\n") && temporary.moveFileTo(target);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options))
+    {
+        printUsage();
+        return 2;
+    }
+
+    // Blocked before any thread starts, so only sigwait below receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::mutex outputLock;
+    const auto printLine = [&outputLock](const std::string& line)
+    {
+        const std::lock_guard<std::mutex> guard(outputLock);
+        std::cout << line << std::endl;
+    };
+
+    int stoppedBy = 0;
+    {
+        standin::StandinServer server;
+        const auto road = options.twoFactor == "legacy" ? standin::TwoFactorRoad::legacyWithTempToken
+                          : options.twoFactor == "legacy-no-temp-token"
+                              ? standin::TwoFactorRoad::legacyWithoutTempToken
+                              : standin::TwoFactorRoad::contactType;
+        const auto contactType = options.twoFactor.empty()    ? std::string()
+                                 : options.twoFactor == "sms" ? std::string("sms")
+                                                              : std::string("email");
+        for (const auto& account : standin::demoAccounts(contactType, road))
+            server.addAccount(account);
+        server.setActivityListener(printLine);
+
+        printLine(server.baseUrl().toStdString());
+        printLine("KAVO stand-in account server: a local stand-in with made-up data, not the real account "
+                  "service.");
+        printLine(std::string("Demo account: ") + standin::demoEmail + " / " + standin::demoPassword +
+                  (contactType.empty() ? "" : " (asks for a code at sign-in)"));
+        printLine(std::string("Demo account with two-factor sign-in: ") + standin::demoTwoFactorEmail +
+                  " / " + standin::demoPassword + " (the code appears below when it is sent)");
+
+        if (!options.urlFile.empty() && !writeUrlFile(options.urlFile, server.baseUrl()))
+        {
+            std::cerr << "Cannot write " << options.urlFile << "\n";
+            return 1;
+        }
+        sigwait(&stopSignals, &stoppedBy);
+    }
+    printLine("Stand-in account server stopped (signal " + std::to_string(stoppedBy) + ")");
+    return 0;
+}
