@@ -6,5 +6,6 @@ void registerAllRouteGroups(RouteTable& routes, RouteContext& context)
 {
     registerAuthRoutes(routes, context);
     registerProfileRoutes(routes, context);
+    registerTwoFactorRoutes(routes, context);
 }
 } // namespace standin

@@ -5,8 +5,9 @@
 namespace standin
 {
 // Each group of endpoints lives in its own source file and registers its handlers here.
-void registerAuthRoutes(RouteTable& routes, RouteContext& context);    // sign-in, token refresh
-void registerProfileRoutes(RouteTable& routes, RouteContext& context); // profile, preferences
+void registerAuthRoutes(RouteTable& routes, RouteContext& context);      // sign-in, token refresh
+void registerProfileRoutes(RouteTable& routes, RouteContext& context);   // profile, preferences
+void registerTwoFactorRoutes(RouteTable& routes, RouteContext& context); // code request, verification
 
 // Every group the server answers, in registration order.
 void registerAllRouteGroups(RouteTable& routes, RouteContext& context);

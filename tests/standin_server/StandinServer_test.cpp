@@ -1,6 +1,7 @@
 #include "standin/QuietProcess.h"
 #include "standin/SelfSignedCertificate.h"
 #include "standin/StandinServer.h"
+#include "standin_server/ServerTestHelpers.h"
 
 #include <arpa/inet.h>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 using standin::Account;
 using standin::ScriptedAnswer;
 using standin::StandinServer;
+using namespace standintest;
 
 namespace
 {
@@ -40,38 +42,6 @@ std::string exchangeRaw(int port, const std::string& requestBytes)
     return received;
 }
 
-juce::var parsed(const std::string& body)
-{
-    return juce::JSON::parse(juce::String::fromUTF8(body.data(), static_cast<int>(body.size())));
-}
-
-bool hasKey(const juce::var& object, const char* key)
-{
-    return object.getDynamicObject() != nullptr && object.getDynamicObject()->hasProperty(key);
-}
-
-const httplib::Headers jsonHeaders{{"Accept", "application/json"}};
-
-Account plainAccount()
-{
-    Account account;
-    account.email = "ada@example.org";
-    account.password = "right \"pass\" \\ w\xC3\xB6rd";
-    account.fullName = "Ada Example";
-    account.emailCommunication = true;
-    return account;
-}
-
-struct ServerFixture : ::testing::Test
-{
-    StandinServer server;
-    httplib::Client client{"127.0.0.1", server.port()};
-
-    httplib::Result getWithToken(const std::string& path, const juce::String& token)
-    {
-        return client.Get(path, {{"Authorization", "Bearer " + token.toStdString()}});
-    }
-};
 } // namespace
 
 TEST_F(ServerFixture, LogKeepsHeaderOrderAndBodyBytesAsSent)
