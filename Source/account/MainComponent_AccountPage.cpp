@@ -1,21 +1,199 @@
-// The Account page and its settings requests.
-//
-// Placeholder until the account work lands: nothing is requested, nothing claims success.
+// The Account page: who is signed in, and the two-factor and e-mail communication toggles with the
+// requests that change them.
 #include "ui/MainComponent.h"
 
+#include "app/AppConstants.h"
+#include "platform/WebBrowser.h"
 #include "ui/CustomErrorDialog.h"
+#include "ui/DialogPainting.h"
+#include "ui/ThemeColours.h"
 
 namespace
 {
-void logNotAvailable(const juce::String& what)
+void log(const juce::String& line)
 {
-    juce::Logger::writeToLog("MainComponent: " + what + " is not available in this build");
+    juce::Logger::writeToLog(line);
+}
+
+const juce::String placeholderEmail = "user@example.com";
+
+juce::String enabledText(bool enabled)
+{
+    return enabled ? "enabled" : "disabled";
+}
+
+void setUpRowLabel(juce::Label& label, const juce::String& text)
+{
+    label.setText(text, juce::dontSendNotification);
+    label.setFont(juce::Font(16.0f, juce::Font::plain));
+    label.setColour(juce::Label::textColourId, juce::Colours::white);
+    label.setJustificationType(juce::Justification::left);
 }
 } // namespace
 
 void MainComponent::createAccountView()
 {
-    logNotAvailable("the Account page");
+    setUpRowLabel(accountInfoLabel, "Name: User Name   Email: " + placeholderEmail);
+    addChildComponent(accountInfoLabel);
+
+    setUpRowLabel(twoFactorLabel, "Enable Two-Factor Authentication");
+    addChildComponent(twoFactorLabel);
+
+    for (auto* toggle : {&twoFactorToggle, &emailCommunicationToggle})
+    {
+        toggle->setToggleState(false, juce::dontSendNotification);
+        toggle->setColour(juce::ToggleButton::tickColourId, ThemeColours::action);
+        toggle->setColour(juce::ToggleButton::tickDisabledColourId, juce::Colour(0xFF808080));
+    }
+    addChildComponent(twoFactorToggle);
+
+    setUpRowLabel(emailCommunicationLabel, "Enable Email Communication");
+    addChildComponent(emailCommunicationLabel);
+    addChildComponent(emailCommunicationToggle);
+
+    twoFactorToggle.addListener(this);
+    emailCommunicationToggle.addListener(this);
+}
+
+void MainComponent::updateAccountUserInfo()
+{
+    const auto shown = [](const juce::String& value) { return value.isEmpty() ? "Not available" : value; };
+    const auto text = "Name: " + shown(accountUserName) + "   Email: " + shown(accountUserEmail);
+    accountInfoLabel.setText(text, juce::dontSendNotification);
+    log("Account view user info updated: " + text);
+}
+
+void MainComponent::onUserProfileFetched(const juce::String& profileEmail)
+{
+    if (profileEmail.isNotEmpty())
+        profileEmailAddress = profileEmail;
+    updateAccountUserInfo();
+}
+
+void MainComponent::onEmailNotificationsStateFetched(bool enabled)
+{
+    emailCommunicationToggle.setToggleState(enabled, juce::dontSendNotification);
+}
+
+void MainComponent::onTwoFactorStateFetched(bool enabled)
+{
+    twoFactorToggle.setToggleState(enabled, juce::dontSendNotification);
+}
+
+void MainComponent::onTwoFactorToggleClicked()
+{
+    const bool enabled = twoFactorToggle.getToggleState();
+    log("2FA toggle state changed: " + enabledText(enabled));
+
+    if (!enabled)
+    {
+        // The window waits for the removal (message thread, up to the runner's limit).
+        if (!updateTwoFactorAuth(false))
+        {
+            showErrorDialog("2FA Update Failed",
+                            "Failed to update two-factor authentication setting. Please try again later.");
+            twoFactorToggle.setToggleState(true, juce::dontSendNotification);
+        }
+        return;
+    }
+
+    // Two-factor sign-in is switched on in the web application only.
+    auto dialog = createTwoFactorSetupDialog();
+
+    auto link =
+        std::make_unique<juce::HyperlinkButton>("Visit " + AuthorInfo::web + " to set up 2FA", juce::URL());
+    link->setFont(juce::Font(16.0f, juce::Font::bold), false, juce::Justification::centred);
+    link->setColour(juce::HyperlinkButton::textColourId, juce::Colour(0xFFAA14F0));
+    link->onClick = [] { platform::openWebPage(AppConstants::websiteUrl); };
+
+    dialog->addAndMakeVisible(*link);
+    DialogPainting::attachCentred(*dialog, *this);
+    dialog->setVisible(true);
+    dialog->toFront(true);
+    dialog->resized();
+
+    const auto area = dialog->messageArea;
+    link->setBounds(area.getX(), area.getY() + 70, area.getWidth(), 25);
+
+    dialog->onDismiss = [target = safeThis]
+    {
+        // Release only the dialog that was closed, not one shown since.
+        auto* component = target.getComponent();
+        if (component != nullptr && component->activeErrorDialog != nullptr &&
+            component->activeErrorDialog->getParentComponent() == nullptr)
+        {
+            component->twoFactorSetupLink.reset();
+            component->activeErrorDialog.reset();
+        }
+    };
+
+    twoFactorSetupLink.reset();
+    activeErrorDialog = std::move(dialog);
+    twoFactorSetupLink = std::move(link);
+    twoFactorToggle.setToggleState(false, juce::dontSendNotification);
+}
+
+void MainComponent::onEmailCommunicationToggleClicked()
+{
+    const bool enabled = emailCommunicationToggle.getToggleState();
+    log("Email communication preference changed: " + enabledText(enabled));
+
+    // One update at a time: the toggle is disabled while one runs, so this is a click that slipped in
+    // (or a programmatic one); the state it asked for is undone.
+    if (emailPreferenceUpdateRunning)
+    {
+        log("Email communication update still running; change ignored");
+        emailCommunicationToggle.setToggleState(!enabled, juce::dontSendNotification);
+        return;
+    }
+
+    emailPreferenceUpdateRunning = true;
+    emailCommunicationToggle.setEnabled(false);
+
+    const bool launched = launchWorker(
+        "Email preference update", [this, enabled, email = profileEmailAddress, token = loginUtilities.token]
+        { runEmailPreferenceUpdate(enabled, email, token); });
+
+    if (!launched)
+    {
+        log("ERROR: Could not start the email preference update");
+        onEmailPreferenceUpdateFailed(!enabled);
+    }
+}
+
+void MainComponent::runEmailPreferenceUpdate(bool enabled, const juce::String& email,
+                                             const juce::String& token)
+{
+    bool updated = false;
+    try
+    {
+        updated = updateEmailCommunication(enabled, email, token);
+    }
+    catch (const std::exception& e)
+    {
+        log("Exception in updateEmailCommunication: " + juce::String(e.what()));
+    }
+
+    if (updated)
+        postToUi([enabled](MainComponent& component) { component.onEmailPreferenceUpdated(enabled); });
+    else
+        postToUi([enabled](MainComponent& component) { component.onEmailPreferenceUpdateFailed(!enabled); });
+}
+
+void MainComponent::onEmailPreferenceUpdated(bool enabled)
+{
+    emailPreferenceUpdateRunning = false;
+    emailCommunicationToggle.setEnabled(true);
+    log("Email communication preference successfully updated to: " + enabledText(enabled));
+}
+
+void MainComponent::onEmailPreferenceUpdateFailed(bool stateBeforeClick)
+{
+    emailPreferenceUpdateRunning = false;
+    emailCommunicationToggle.setEnabled(true);
+    emailCommunicationToggle.setToggleState(stateBeforeClick, juce::dontSendNotification);
+    showErrorDialog("Update Failed",
+                    "Failed to update email communication preferences. Please try again later.");
 }
 
 std::unique_ptr<CustomErrorDialog> MainComponent::createTwoFactorSetupDialog()
@@ -25,13 +203,14 @@ std::unique_ptr<CustomErrorDialog> MainComponent::createTwoFactorSetupDialog()
         "Enabling 2FA requires additional verification steps that must be completed in the web application.");
 }
 
-bool MainComponent::updateTwoFactorAuth(bool)
+bool MainComponent::updateEmailCommunication(bool, const juce::String&, const juce::String&)
 {
-    logNotAvailable("changing two-factor authentication");
+    log("MainComponent: changing the e-mail preference is not available in this build");
     return false;
 }
 
-void MainComponent::runEmailPreferenceUpdate(bool)
+bool MainComponent::updateTwoFactorAuth(bool)
 {
-    logNotAvailable("changing the e-mail preference");
+    log("MainComponent: changing two-factor authentication is not available in this build");
+    return false;
 }

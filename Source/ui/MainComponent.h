@@ -74,6 +74,22 @@ public:
         SyncTests = 3
     };
 
+    // What a registration request came to; the API thread hands it to onSignupSucceeded.
+    struct SignupResult
+    {
+        enum class Outcome
+        {
+            failed,             // the failure step has been posted already
+            signedIn,           // the answer carried a token: stored on the message thread
+            createdWithoutToken // the account exists but the user still has to sign in
+        };
+
+        Outcome outcome = Outcome::failed;
+        juce::String token;
+        juce::int64 expirationTime = 0;
+        juce::String fullName, email;
+    };
+
     // The record that carries a two-factor sign-in from step to step.
     struct TwoFactorAuthState
     {
@@ -134,6 +150,10 @@ public:
     // Runs `step` on the message thread later, unless the component has been deleted by then.
     // Callable from any thread.
     void postToUi(std::function<void(MainComponent&)> step) const;
+
+    // Message thread: starts the API thread for one request (ui/MainComponent_ApiThread.cpp). A run
+    // that is just ending is waited for briefly; false when a request is still under way.
+    bool startApiRequest(ApiRequest request);
 
     //==============================================================================
     // AppState mirroring (ui/MainComponent_StateMirroring.cpp). Callable from any thread.
@@ -196,8 +216,14 @@ public:
     void showSignupDialog();
     void onSignupSubmitted(const juce::String& fullName, const juce::String& email,
                            const juce::String& password);
-    bool performSignup(const juce::String& fullName, const juce::String& email, const juce::String& password);
-    void onSignupSucceeded(bool succeeded);
+    void onSignupLoginLinkClicked();
+    SignupResult performSignup(const juce::String& fullName, const juce::String& email,
+                               const juce::String& password); // API thread
+    void onSignupSucceeded(const SignupResult& result);
+    void onEmailAlreadyRegistered();
+    void onRegistrationError();
+    void onRegistrationConnectionError();
+    void onRegistrationException(const juce::String& message);
     void fetchTests();
     bool fetchTestsFromServer();
     void showTestsFetchResult(bool succeeded, int count);
@@ -213,10 +239,25 @@ public:
     void onTestsSyncFinished(int syncedCount);
     void showOperationError(const juce::String& message);
     void onUnknownLoginError();
+
+    // Account page (account/MainComponent_AccountPage.cpp), message thread unless said otherwise.
     void createAccountView();
+    void updateAccountUserInfo();
+    void onTwoFactorToggleClicked();
+    void onEmailCommunicationToggleClicked();
+    // Steps the profile fetch posts: the address is the one its answer held, which the e-mail
+    // preference update then uses.
+    void onUserProfileFetched(const juce::String& profileEmail);
+    void onEmailNotificationsStateFetched(bool enabled);
+    void onTwoFactorStateFetched(bool enabled);
+    void onEmailPreferenceUpdated(bool enabled);
+    // Puts the toggle back to `stateBeforeClick` and tells the user.
+    void onEmailPreferenceUpdateFailed(bool stateBeforeClick);
     std::unique_ptr<CustomErrorDialog> createTwoFactorSetupDialog();
-    bool updateTwoFactorAuth(bool enabled);
-    void runEmailPreferenceUpdate(bool enabled); // worker thread
+    bool updateTwoFactorAuth(bool enabled); // blocks the calling thread for the request
+    // Worker thread: the inputs are copies taken on the message thread when the toggle was clicked.
+    void runEmailPreferenceUpdate(bool enabled, const juce::String& email, const juce::String& token);
+    bool updateEmailCommunication(bool enabled, const juce::String& email, const juce::String& token);
 
     // AI assistant (ai/)
     void createAIAssistantPanel();
@@ -330,6 +371,10 @@ public:
     std::vector<bool> testSyncSelection;
     juce::var testsResponse;
     juce::String accountUserName, accountUserEmail;
+    // The e-mail address of the last profile answer (message thread only); empty before the first.
+    juce::String profileEmailAddress;
+    // True while an e-mail preference update runs; its toggle is disabled meanwhile (message thread).
+    bool emailPreferenceUpdateRunning = false;
     bool hasFetchedData = false;
     bool awaitingTwoFactor = false;
     TwoFactorAuthState twoFactorAuthState;

@@ -1,6 +1,26 @@
 // The API thread: one account or hearing-test request per start; results are posted to the window.
 #include "ui/MainComponent.h"
 
+namespace
+{
+// A run posts its result as its last step; allow it this long to finish before refusing a new start.
+constexpr int endingRunWaitMs = 500;
+} // namespace
+
+bool MainComponent::startApiRequest(ApiRequest request)
+{
+    // apiRequestType is read by the thread when it starts: write it only while no run is under way.
+    if (isThreadRunning() && !waitForThreadToExit(endingRunWaitMs))
+    {
+        juce::Logger::writeToLog("WARNING: API Thread busy; request " + juce::String((int) request) +
+                                 " not started");
+        return false;
+    }
+
+    apiRequestType = request;
+    return startThread();
+}
+
 void MainComponent::run()
 {
     try
@@ -17,8 +37,8 @@ void MainComponent::run()
                 password = requestPassword;
             }
 
-            const bool succeeded = performSignup(fullName, email, password);
-            postToUi([succeeded](MainComponent& component) { component.onSignupSucceeded(succeeded); });
+            const auto result = performSignup(fullName, email, password);
+            postToUi([result](MainComponent& component) { component.onSignupSucceeded(result); });
         }
         else if (request == FetchTests)
         {

@@ -2,13 +2,9 @@
 // becomes an action here, on the message thread.
 #include "ui/MainComponent.h"
 
-#include "app/AppConstants.h"
 #include "app/AppState.h"
 #include "generation/PresetMigrationDialog.h"
 #include "hearing/FilterResponseUtilities.h"
-#include "platform/WebBrowser.h"
-#include "ui/CustomErrorDialog.h"
-#include "ui/DialogPainting.h"
 
 namespace
 {
@@ -170,59 +166,11 @@ void MainComponent::buttonClicked(juce::Button* button)
     }
     else if (button == &twoFactorToggle)
     {
-        const bool enabled = twoFactorToggle.getToggleState();
-        log("2FA toggle state changed: " + juce::String(enabled ? "enabled" : "disabled"));
-
-        if (enabled)
-        {
-            // Two-factor sign-in is switched on in the web application only.
-            auto dialog = createTwoFactorSetupDialog();
-
-            auto link = std::make_unique<juce::HyperlinkButton>("Visit " + AuthorInfo::web + " to set up 2FA",
-                                                                juce::URL());
-            link->setFont(juce::Font(16.0f, juce::Font::bold), false, juce::Justification::centred);
-            link->setColour(juce::HyperlinkButton::textColourId, juce::Colour(0xFFAA14F0));
-            link->onClick = [] { platform::openWebPage(AppConstants::websiteUrl); };
-
-            dialog->addAndMakeVisible(*link);
-            DialogPainting::attachCentred(*dialog, *this);
-            dialog->setVisible(true);
-            dialog->toFront(true);
-            dialog->resized();
-
-            const auto area = dialog->messageArea;
-            link->setBounds(area.getX(), area.getY() + 70, area.getWidth(), 25);
-
-            dialog->onDismiss = [target = juce::Component::SafePointer<MainComponent>(this)]
-            {
-                // Release only the dialog that was closed, not one shown since.
-                auto* component = target.getComponent();
-                if (component != nullptr && component->activeErrorDialog != nullptr &&
-                    component->activeErrorDialog->getParentComponent() == nullptr)
-                {
-                    component->twoFactorSetupLink.reset();
-                    component->activeErrorDialog.reset();
-                }
-            };
-
-            twoFactorSetupLink.reset();
-            activeErrorDialog = std::move(dialog);
-            twoFactorSetupLink = std::move(link);
-            twoFactorToggle.setToggleState(false, juce::dontSendNotification);
-        }
-        else if (!updateTwoFactorAuth(false))
-        {
-            showErrorDialog("2FA Update Failed",
-                            "Failed to update two-factor authentication setting. Please try again later.");
-            twoFactorToggle.setToggleState(true, juce::dontSendNotification);
-        }
+        onTwoFactorToggleClicked();
     }
     else if (button == &emailCommunicationToggle)
     {
-        const bool enabled = emailCommunicationToggle.getToggleState();
-        log("Email communication preference changed: " + juce::String(enabled ? "enabled" : "disabled"));
-        if (!launchWorker("Email preference update", [this, enabled] { runEmailPreferenceUpdate(enabled); }))
-            log("ERROR: Could not start the email preference update");
+        onEmailCommunicationToggleClicked();
     }
     else if (button == &cancelButton)
     {
