@@ -1,5 +1,7 @@
+#include "account/SignupDialog.h"
 #include "support/MainComponentHarness.h"
 #include "support/MessagePump.h"
+#include "support/UiDriving.h"
 
 #include <gtest/gtest.h>
 
@@ -56,5 +58,51 @@ TEST(Screenshots, EveryPageSignedOutAndSignedIn)
     file.deleteFile();
     juce::FileOutputStream stream(file);
     EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+}
+
+void saveSnapshot(juce::Component& window, const juce::String& name)
+{
+    testsupport::pumpMessages(20);
+    const auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
+    const auto file = screenshotFolder().getChildFile(name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    ASSERT_TRUE(stream.openedOk()) << file.getFullPathName();
+    EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream)) << name;
+}
+
+TEST(Screenshots, SignupDialogAndAccountPage)
+{
+    ASSERT_TRUE(screenshotFolder().createDirectory());
+
+    testsupport::MainComponentHarness harness;
+    auto& window = harness.component();
+
+    harness.show(false, MainComponent::HearingTests);
+    window.showSignupDialog();
+    saveSnapshot(window, "signed-out-signup-dialog");
+
+    // Every check failing at once: red outlines behind the alerts.
+    auto& dialog = *window.signupDialog;
+    dialog.emailEditor.setText("not-an-address");
+    dialog.passwordEditor.setText("short");
+    dialog.signUpButton.triggerClick();
+    testsupport::pumpMessages(30);
+    testsupport::dismissAlerts();
+    saveSnapshot(window, "signed-out-signup-dialog-checks");
+    window.onSignupLoginLinkClicked();
+    window.signupDialog.reset();
+
+    window.accountUserName = "Ann Lee";
+    window.accountUserEmail = "ann@example.com";
+    window.updateAccountUserInfo();
+    window.onTwoFactorStateFetched(true);
+    window.onEmailNotificationsStateFetched(true);
+    harness.show(true, MainComponent::Account);
+    saveSnapshot(window, "signed-in-account-settings");
+
+    window.twoFactorToggle.setToggleState(true, juce::dontSendNotification);
+    window.onTwoFactorToggleClicked();
+    saveSnapshot(window, "signed-in-account-2fa-notice");
 }
 } // namespace
