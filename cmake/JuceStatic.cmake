@@ -16,7 +16,7 @@ target_link_libraries(kavo_juce
         juce::juce_audio_utils
     PUBLIC
         juce::juce_recommended_config_flags
-        PkgConfig::KAVO_SYSTEM_CODECS)
+        kavo_system_codecs)
 
 target_compile_definitions(kavo_juce
     PUBLIC
@@ -29,7 +29,10 @@ target_compile_definitions(kavo_juce
         JUCE_APPLICATION_VERSION_STRING="0.8.2"
         JUCE_PLUGINHOST_VST3=0
         JUCE_PLUGINHOST_LADSPA=0
-        JUCE_PLUGINHOST_LV2=0)
+        JUCE_PLUGINHOST_LV2=0
+        # The app reads and writes no FLAC or Ogg audio; Windows builds leave those codecs out.
+        $<$<BOOL:${WIN32}>:JUCE_USE_FLAC=0>
+        $<$<BOOL:${WIN32}>:JUCE_USE_OGGVORBIS=0>)
 
 # Consumers see the same definitions and include folders as the modules were compiled with.
 set_target_properties(kavo_juce PROPERTIES

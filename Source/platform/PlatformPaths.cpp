@@ -20,15 +20,26 @@ juce::File getCommonAppDataFolder()
     if (overrideFolder.isNotEmpty() && juce::File::isAbsolutePath(overrideFolder))
         return juce::File(overrideFolder);
 
+#if JUCE_WINDOWS
+    // The shell's common application-data folder, C:\ProgramData.
+    return juce::File::getSpecialLocation(juce::File::commonApplicationDataDirectory);
+#else
     const auto xdgData = environmentValue("XDG_DATA_HOME");
     if (xdgData.isNotEmpty() && juce::File::isAbsolutePath(xdgData))
         return juce::File(xdgData);
 
     return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".local/share");
+#endif
 }
 
 juce::File getUserAppDataFolder()
 {
+#if JUCE_WINDOWS
+    // %APPDATA% names the shell's roaming application-data folder for the process's user.
+    const auto appData = environmentValue("APPDATA");
+    if (appData.isNotEmpty() && juce::File::isAbsolutePath(appData))
+        return juce::File(appData);
+#endif
     return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
 }
 

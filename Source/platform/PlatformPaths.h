@@ -5,11 +5,12 @@
 // Folders of the operating system, as the program sees them on every platform.
 namespace platform
 {
-// Common application-data folder (C:\ProgramData on Windows): KAVO_PROGRAMDATA when set, else
-// $XDG_DATA_HOME, else ~/.local/share.
+// Common application-data folder: KAVO_PROGRAMDATA when set, else on Windows the shell's folder
+// (C:\ProgramData), elsewhere $XDG_DATA_HOME, else ~/.local/share.
 juce::File getCommonAppDataFolder();
 
-// Per-user application-data folder (%APPDATA% on Windows).
+// Per-user application-data folder: on Windows %APPDATA% (the shell's folder when unset), elsewhere
+// $XDG_CONFIG_HOME, else ~/.config.
 juce::File getUserAppDataFolder();
 
 // The shared data folder the plug-in reads: <common folder>/Corvane/shared.

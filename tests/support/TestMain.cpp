@@ -1,9 +1,12 @@
 #include "hearing/FilterDiagnostics.h"
 #include "support/LogCapture.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#if !JUCE_WINDOWS
+#include <dlfcn.h>
+#endif
 
 namespace
 {
@@ -22,9 +25,11 @@ int main(int argc, char** argv)
     // JUCE loads the X libraries at run time and unloads them at shutdown. Keep them mapped: LSan would
     // report their one-time allocations from an unknown module that no suppression can name, and TSan
     // stops when a library named in its suppressions goes away.
+#if !JUCE_WINDOWS
     for (const auto* library : {"libX11.so.6", "libXext.so.6", "libXinerama.so.1", "libXrandr.so.2",
                                 "libXcursor.so.1", "libXrender.so.1"})
         ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
+#endif
 
     juce::JUCEApplicationBase::createInstance = &createNoApplication;
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
