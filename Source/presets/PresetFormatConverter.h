@@ -77,8 +77,11 @@ public:
     // failure an existing output file stays as it was.
     static bool convertFile(const juce::File& inputFile, const juce::File& outputFile);
 
+    // Preset files are tens of kilobytes; a larger file is refused, never read whole.
+    static constexpr juce::int64 maxPresetFileBytes = 64 << 20;
+
     // The data section of a file, converted to parenthesis keys when the file is in the old format;
-    // empty when the file is missing.
+    // empty when the file is missing, not a regular file, too large or unreadable.
     static PresetParameters loadParameters(const juce::File& file);
 
     // Writes the preset in the current format with CRLF line ends, through a temporary file in the

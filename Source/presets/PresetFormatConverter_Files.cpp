@@ -1,5 +1,6 @@
 #include "presets/PresetFormatConverter.h"
 
+#include "platform/RegularFileReader.h"
 #include "presets/FileReplacement.h"
 
 #include <algorithm>
@@ -35,7 +36,14 @@ PresetParameters PresetFormatConverter::loadParameters(const juce::File& file)
         return {};
     }
 
-    const auto parameters = parsePresetContent(file.loadFileAsString());
+    const auto read = platform::readRegularFile(file, maxPresetFileBytes);
+    if (!read.succeeded())
+    {
+        log("Cannot read " + file.getFullPathName() + ": " + read.reason);
+        return {};
+    }
+
+    const auto parameters = parsePresetContent(read.asText());
 
     bool anyBracket = false;
     bool anyParenthesis = false;

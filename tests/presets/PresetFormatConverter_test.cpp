@@ -4,7 +4,11 @@
 #include "support/TempRoots.h"
 #include "support/UnwritableFolder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -108,6 +112,8 @@ TEST(PresetKeyConversion, BracketIndices)
     EXPECT_EQ(PresetFormatConverter::extractBracketIndices("band_param[ms_s][0][2]"),
               juce::StringArray({"ms_s", "0", "2"}));
     EXPECT_EQ(PresetFormatConverter::extractBracketIndices("a[x]b[y"), juce::StringArray({"x"}));
+    // A "[" inside brackets is part of the index; the next "]" closes it.
+    EXPECT_EQ(PresetFormatConverter::extractBracketIndices("a[b[c]d]e[]"), juce::StringArray({"b[c", ""}));
     EXPECT_TRUE(PresetFormatConverter::extractBracketIndices("plain").isEmpty());
 }
 
@@ -220,6 +226,47 @@ TEST_F(ConverterFiles, NothingToReadLeavesTheTargetAlone)
         log.contains("PresetFormatConverter: Input file does not exist: " + missing.getFullPathName()));
     EXPECT_FALSE(PresetFormatConverter::convertFile(oldRoot, output)); // a folder is no input file
     EXPECT_EQ(output.loadFileAsString(), "previous content");
+}
+
+TEST_F(ConverterFiles, HostileInputsAreRefusedWithoutReadingThem)
+{
+    const auto output = newRoot.getChildFile("full/User/Kept.yaml");
+    output.getParentDirectory().createDirectory();
+    output.replaceWithText("previous content");
+    oldRoot.getChildFile("full/User").createDirectory();
+
+    struct Row
+    {
+        const char* what;
+        juce::File input;
+        std::function<bool(const juce::File&)> make;
+        juce::String reason;
+    };
+    const std::vector<Row> rows{
+        {"a FIFO", oldRoot.getChildFile("full/User/pipe.yaml"),
+         [](const juce::File& f) { return ::mkfifo(f.getFullPathName().toRawUTF8(), 0644) == 0; },
+         "is not a regular file"},
+        {"a link to /dev/zero", oldRoot.getChildFile("full/User/zero.yaml"),
+         [](const juce::File& f) { return juce::File("/dev/zero").createSymbolicLink(f, true); },
+         "is not a regular file"},
+        {"a file over the limit", oldRoot.getChildFile("full/User/huge.yaml"),
+         [](const juce::File& f)
+         {
+             return f.create().wasOk() && ::truncate(f.getFullPathName().toRawUTF8(),
+                                                     PresetFormatConverter::maxPresetFileBytes + 1) == 0;
+         },
+         "larger than " + juce::String(PresetFormatConverter::maxPresetFileBytes) + " bytes"},
+    };
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE(row.make(row.input)) << row.what;
+        testsupport::LogCapture log;
+        EXPECT_FALSE(PresetFormatConverter::convertFile(row.input, output)) << row.what;
+        EXPECT_TRUE(log.contains("PresetFormatConverter: Cannot read " + row.input.getFullPathName() + ": " +
+                                 row.reason))
+            << row.what;
+        EXPECT_EQ(output.loadFileAsString(), "previous content") << row.what;
+    }
 }
 
 TEST_F(ConverterFiles, FailedWriteKeepsTheTarget)
