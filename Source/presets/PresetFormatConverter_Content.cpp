@@ -95,15 +95,44 @@ juce::String PresetFormatConverter::quoteKeyIfNeeded(const juce::String& key)
 
 juce::String PresetFormatConverter::quoteText(const juce::String& text)
 {
-    const auto oneLine = text.replace("\r\n", " ").replaceCharacters("\r\n", "  ");
-    return "'" + oneLine.replace("'", "''") + "'";
+    // Built in a stream in one pass: String::replace and appends rescan the text each time.
+    juce::MemoryOutputStream quoted;
+    quoted.appendUTF8Char('\'');
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == '\r' || c == '\n')
+        {
+            if (c == '\r' && *p == '\n')
+                ++p;
+            quoted.appendUTF8Char(' ');
+        }
+        else
+        {
+            if (c == '\'')
+                quoted.appendUTF8Char('\'');
+            quoted.appendUTF8Char(c);
+        }
+    }
+    quoted.appendUTF8Char('\'');
+    return quoted.toUTF8();
 }
 
 juce::String PresetFormatConverter::unquoteText(const juce::String& quoted)
 {
-    if (quoted.length() < 2 || !quoted.startsWithChar('\'') || !quoted.endsWithChar('\''))
+    if (!quoted.startsWithChar('\'') || !quoted.endsWithChar('\'') || quoted.length() < 2)
         return quoted;
-    return quoted.substring(1, quoted.length() - 1).replace("''", "'");
+
+    const auto inner = quoted.substring(1, quoted.length() - 1);
+    juce::MemoryOutputStream text;
+    for (auto p = inner.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        text.appendUTF8Char(c);
+        if (c == '\'' && *p == '\'')
+            ++p;
+    }
+    return text.toUTF8();
 }
 
 juce::String PresetFormatConverter::generatePresetContent(const PresetParameters& parameters,

@@ -21,10 +21,24 @@ bool hasParenthesisKey(const juce::String& key)
     return key.containsChar('(') && key.containsChar(')');
 }
 
-// Every LF not already preceded by CR becomes CRLF; existing CRLF pairs stay as they are.
+// Every LF not already preceded by CR becomes CRLF; existing CRLF pairs stay as they are. One pass
+// over the bytes (String::replace rescans the text for every line).
 juce::String withCrLfLineEnds(const juce::String& text)
 {
-    return text.replace("\r\n", "\n").replace("\n", "\r\n");
+    const auto* bytes = text.toRawUTF8();
+    const auto size = text.getNumBytesAsUTF8();
+    juce::MemoryOutputStream converted(size + size / 16 + 16);
+    size_t runStart = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (bytes[i] != '\n' || (i > 0 && bytes[i - 1] == '\r'))
+            continue;
+        converted.write(bytes + runStart, i - runStart);
+        converted.write("\r", 1);
+        runStart = i; // the LF itself starts the next run
+    }
+    converted.write(bytes + runStart, size - runStart);
+    return converted.toUTF8();
 }
 } // namespace
 

@@ -28,18 +28,24 @@ juce::String PresetFormatConverter::getTypeFromPath(const juce::String& path)
 
 juce::StringArray PresetFormatConverter::extractBracketIndices(const juce::String& key)
 {
+    // One pass over the text: a String's index functions walk from its start each time.
     juce::StringArray indices;
-    int position = 0;
-    for (;;)
+    bool inside = false;
+    auto start = key.getCharPointer();
+    for (auto p = key.getCharPointer(); !p.isEmpty();)
     {
-        const auto open = key.indexOfChar(position, '[');
-        if (open < 0)
-            break;
-        const auto close = key.indexOfChar(open + 1, ']');
-        if (close < 0)
-            break;
-        indices.add(key.substring(open + 1, close));
-        position = close + 1;
+        const auto here = p;
+        const auto c = p.getAndAdvance();
+        if (!inside && c == '[')
+        {
+            inside = true;
+            start = p;
+        }
+        else if (inside && c == ']')
+        {
+            indices.add(juce::String(start, here));
+            inside = false;
+        }
     }
     return indices;
 }
