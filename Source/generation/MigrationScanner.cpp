@@ -2,6 +2,8 @@
 
 #include "platform/PlatformPaths.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 // True when the file or any folder between it and `root` is a symbolic link: the scan never leaves
@@ -13,6 +15,14 @@ bool passesThroughLink(const juce::File& file, const juce::File& root)
         if (current.isSymbolicLink())
             return true;
     return false;
+}
+
+bool isRegularFileNotLink(const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool isBelowFactoryFolder(const juce::File& file, const juce::File& root)
@@ -54,12 +64,22 @@ void scanFolder(std::vector<MigrationItem>& items, const MigrationScanner::Folde
 
     // The wildcard match of the file layer follows the platform's case rules; names here match
     // without regard to case on every platform, so filter by hand.
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, true, "*", juce::File::findFiles,
-                                                           juce::File::FollowSymlinks::no))
+    // Hidden entries (half-written temporary files among them) are not the user's files.
+    for (const auto& entry : juce::RangedDirectoryIterator(
+             folder, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles,
+             juce::File::FollowSymlinks::no))
     {
         const auto file = entry.getFile();
         if (!file.getFileName().endsWithIgnoreCase(extension))
             continue;
+        if (!isRegularFileNotLink(file))
+        {
+            // A FIFO or a device would stall the run that opens it.
+            if (!file.isSymbolicLink())
+                juce::Logger::writeToLog("PresetMigration: Skipping " + file.getFullPathName() +
+                                         ": not a regular file");
+            continue;
+        }
         if (excludeFactory && isBelowFactoryFolder(file, oldRoot))
             continue;
         if (passesThroughLink(file, folder))

@@ -1,8 +1,10 @@
 #include "generation/MigrationFixture.h"
 #include "generation/MigrationScanner.h"
+#include "support/LogCapture.h"
 #include "support/TempRoots.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -77,6 +79,49 @@ TEST(MigrationScanner, DoesNotEnterASearchedFolderThroughALink)
 
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].fileName, "Real.yaml");
+}
+
+TEST(MigrationScanner, ListsOnlyRegularVisibleFilesAndLogsTheOthers)
+{
+    testsupport::TempRoots roots;
+    testsupport::MigrationFixtureTree tree(roots.root());
+    const auto countBefore = MigrationScanner::scan().size();
+
+    struct Row
+    {
+        const char* what;
+        const char* relativePath;
+        bool isFifo;
+    };
+    const Row rows[] = {
+        {"a FIFO named like a preset", "preset/full/User/pipe.yaml", true},
+        {"a FIFO named like a profile", "lib/profile/User/Default/pipe.csv", true},
+        {"an orphan temporary file", "preset/full/User/.a.tmp-4242-1-9f.yaml", false},
+        {"a file in a hidden folder", "lib/profile/User/.partial/me.csv", false},
+    };
+    for (const auto& row : rows)
+    {
+        const auto file = tree.old(row.relativePath);
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE(row.isFifo
+                        ? ::mkfifo(file.getFullPathName().toRawUTF8(), 0644) == 0
+                        : file.replaceWithText(testsupport::MigrationFixtureTree::preset("x", "hc_on: ON")))
+            << row.what;
+    }
+
+    testsupport::LogCapture log;
+    const auto items = MigrationScanner::scan();
+
+    EXPECT_EQ(items.size(), countBefore);
+    for (const auto& row : rows)
+    {
+        const auto path = tree.old(row.relativePath).getFullPathName();
+        for (const auto& item : items)
+            EXPECT_NE(item.sourcePath, path) << row.what;
+        if (row.isFifo)
+            EXPECT_TRUE(log.contains("PresetMigration: Skipping " + path + ": not a regular file"))
+                << row.what;
+    }
 }
 
 TEST(MigrationScanner, RootsLieBelowTheCommonDataFolder)
