@@ -1,6 +1,9 @@
 #include "generation/MigrationRunner.h"
 
+#include "hearing/HearingProfileUtilities.h"
+#include "platform/FileIdentity.h"
 #include "platform/PlatformPaths.h"
+#include "platform/RegularFileReader.h"
 #include "platform/SiblingTemporaryFile.h"
 #include "presets/PresetFormatConverter.h"
 
@@ -13,37 +16,63 @@ bool isPresetFile(const juce::File& file)
     return file.getFileName().endsWithIgnoreCase(".yaml");
 }
 
-// A copy that counts only when the target holds exactly the source's bytes.
+// Old files are read bounded and only when regular: a FIFO or a device never stalls the run.
+juce::int64 readLimitFor(const juce::File& file)
+{
+    return isPresetFile(file) ? PresetFormatConverter::maxPresetFileBytes
+                              : HearingProfileUtilities::maxProfileFileBytes;
+}
+
+platform::FileReadResult readSource(const juce::File& source)
+{
+    auto read = platform::readRegularFile(source, readLimitFor(source));
+    if (!read.succeeded())
+        juce::Logger::writeToLog(logPrefix + "Cannot read " + source.getFullPathName() + ": " + read.reason);
+    return read;
+}
+
+// Writes the bytes to a file that does not exist yet and counts only when it reads back the same.
+bool writeNewAndVerify(const juce::MemoryBlock& bytes, const juce::File& target)
+{
+    if (target.exists() || !platform::createFolderTree(target.getParentDirectory()))
+        return false;
+    {
+        juce::FileOutputStream stream(target);
+        if (!stream.openedOk() || !stream.write(bytes.getData(), bytes.getSize()))
+            return false;
+        stream.flush();
+        if (stream.getStatus().failed())
+            return false;
+    }
+    const auto back = platform::readRegularFile(target, (juce::int64) bytes.getSize());
+    return back.succeeded() && back.data == bytes;
+}
+
+// A copy into a new file (backups), verified.
 bool copyAndVerify(const juce::File& source, const juce::File& target)
 {
-    if (source == target)
-        return true;
-    if (!source.existsAsFile() || !platform::createFolderTree(target.getParentDirectory()))
-        return false;
-    return source.copyFileTo(target) && target.hasIdenticalContentTo(source);
+    const auto read = readSource(source);
+    return read.succeeded() && writeNewAndVerify(read.data, target);
 }
 
-// Copies next to the target first and moves the verified copy over it, so a failed copy leaves an
+// Writes next to the target first and moves the verified copy over it, so a failed copy leaves an
 // existing target as it was.
-bool copyOver(const juce::File& source, const juce::File& target)
+bool copyOver(const juce::MemoryBlock& bytes, const juce::File& target)
 {
-    if (source == target)
-        return true;
-    if (!source.existsAsFile())
-        return false;
-
     platform::SiblingTemporaryFile temporary(target);
-    return copyAndVerify(source, temporary.getFile()) && temporary.replaceTarget();
+    return writeNewAndVerify(bytes, temporary.getFile()) && temporary.replaceTarget();
 }
 
-// The new file must hold data: the same bytes as a copied source, readable parameters for a preset.
-bool destinationHoldsData(const juce::File& source, const juce::File& destination)
+// The new file must hold data: the bytes that were copied, readable parameters for a preset.
+bool destinationHoldsData(const juce::File& source, const juce::File& destination,
+                          const juce::MemoryBlock& copiedBytes)
 {
     if (!destination.existsAsFile() || destination.getSize() <= 0)
         return false;
     if (isPresetFile(source))
         return !PresetFormatConverter::loadParameters(destination).empty();
-    return destination.hasIdenticalContentTo(source);
+    const auto back = platform::readRegularFile(destination, (juce::int64) copiedBytes.getSize());
+    return back.succeeded() && back.data == copiedBytes;
 }
 
 juce::File placeBelow(const juce::File& folder, const juce::File& file, const juce::File& root)
@@ -65,6 +94,12 @@ MigrationRunResult MigrationRunner::run()
     MigrationRunResult result;
     result.total = static_cast<int>(input.items.size());
     result.createBackup = input.createBackup;
+
+    // What the sources are on disk: a destination reached through a linked folder may be one of them.
+    sourceIdentities.clear();
+    for (const auto& item : input.items)
+        if (const auto identity = platform::getFileIdentity(juce::File(item.sourcePath)))
+            sourceIdentities.insert(*identity);
 
     std::vector<bool> backupVerified(input.items.size(), false);
     if (input.createBackup)
@@ -154,6 +189,16 @@ juce::String MigrationRunner::migrateOne(const MigrationItem& item, bool backupV
 
     if (!source.existsAsFile())
         return "the file no longer exists";
+    if (!platform::isRegularFile(source))
+        return "it is not a regular file";
+
+    // Compared as files on disk, not as path texts: a linked folder can make the destination the
+    // source itself, which would be replaced and then deleted.
+    const auto destinationIdentity = platform::getFileIdentity(destination);
+    if (destinationIdentity && destinationIdentity == platform::getFileIdentity(source))
+        return "the destination is this file itself (a linked folder leads back to the old folder)";
+    if (destinationIdentity && sourceIdentities.count(*destinationIdentity) > 0)
+        return "the destination is another file being migrated (a linked folder leads into the old folder)";
     if (input.createBackup && !backupVerified)
         return "its backup copy could not be made";
     if (destination.isDirectory())
@@ -170,17 +215,23 @@ juce::String MigrationRunner::migrateOne(const MigrationItem& item, bool backupV
 
     platform::createFolderTree(destination.getParentDirectory()); // a failure shows in the write below
 
+    juce::MemoryBlock copiedBytes;
     if (isPresetFile(source))
     {
         if (!PresetFormatConverter::convertFile(source, destination))
             return "the preset could not be converted";
     }
-    else if (!copyOver(source, destination))
+    else
     {
-        return "the file could not be copied";
+        const auto read = readSource(source);
+        if (!read.succeeded())
+            return "the file could not be read (" + read.reason + ")";
+        copiedBytes = read.data;
+        if (!copyOver(copiedBytes, destination))
+            return "the file could not be copied";
     }
 
-    if (!destinationHoldsData(source, destination))
+    if (!destinationHoldsData(source, destination, copiedBytes))
     {
         juce::Logger::writeToLog(
             logPrefix + "Destination file missing or empty, keeping source: " + source.getFullPathName());

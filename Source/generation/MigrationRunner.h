@@ -1,9 +1,11 @@
 #pragma once
 
 #include "generation/MigrationItem.h"
+#include "platform/FileIdentity.h"
 
 #include <functional>
 #include <juce_core/juce_core.h>
+#include <set>
 #include <vector>
 
 // What one migration run is given; handed to the worker by value.
@@ -49,7 +51,9 @@ struct MigrationRunResult
 // Does the file work of one migration: backs up the sources, converts old presets (".yaml") or copies
 // hearing profiles to their new place, and removes a source only once its backup (when asked for) and
 // its new file are verified. An existing destination is backed up before it is replaced, or, without
-// a backup, left alone and the row skipped. Touches no component; runs on any one thread.
+// a backup, left alone and the row skipped. A destination that is, on disk, the source itself or another
+// row's source (through a linked folder) is never written: the row is skipped. Touches no component;
+// runs on any one thread.
 class MigrationRunner
 {
 public:
@@ -79,4 +83,5 @@ private:
     MigrationRunInput input;
     MigrationProgressCallbacks callbacks;
     std::function<bool()> shouldStop;
+    std::set<platform::FileIdentity> sourceIdentities; // of every row's source, taken when a run starts
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 
 namespace
 {
@@ -168,6 +169,101 @@ TEST(MigrationRunner, WithoutBackupAnExistingDestinationIsLeftAloneAndTheRowSkip
     const auto destination = tree.shared("preset/Kavo/full/User/B.yaml");
     EXPECT_EQ(destination.loadFileAsString(), before.at(destination.getFullPathName()));
     EXPECT_FALSE(tree.old("preset/full/User/a.yaml").exists());
+}
+
+TEST(MigrationRunner, DestinationFolderLinkedToTheSourceFolderLosesNothing)
+{
+    const juce::String selfReason =
+        "the destination is this file itself (a linked folder leads back to the old folder)";
+
+    for (const bool createBackup : {true, false})
+    {
+        SCOPED_TRACE(createBackup ? "with backup" : "without backup");
+        testsupport::TempRoots roots;
+        MigrationFixtureTree tree(roots.root());
+
+        // The shared folders for full presets and user profiles are links to the old ones.
+        for (const auto* pair :
+             {"preset/full/User|preset/Kavo/full/User", "lib/profile/User|lib/profile/User"})
+        {
+            const auto linked = tree.shared(juce::String(pair).fromFirstOccurrenceOf("|", false, false));
+            ASSERT_TRUE(linked.deleteRecursively());
+            linked.getParentDirectory().createDirectory();
+            ASSERT_TRUE(tree.old(juce::String(pair).upToFirstOccurrenceOf("|", false, false))
+                            .createSymbolicLink(linked, true));
+        }
+        const auto before = MigrationFixtureTree::snapshot(roots.root());
+        const auto input = makeInput(tree, createBackup);
+        ASSERT_EQ(input.items.size(), 11u);
+
+        RecordedUpdates updates;
+        const auto result = MigrationRunner(input, updates.callbacks()).run();
+
+        const std::set<juce::String> linkedRows{"B.yaml",    "My.YAML", "a.yaml",
+                                                "Kick.yaml", "me.CSV",  "P.csv"};
+        for (const auto& item : input.items)
+        {
+            SCOPED_TRACE(item.sourcePath);
+            const auto* skipped = findSkipped(result, item.sourcePath);
+            if (linkedRows.count(item.fileName) > 0)
+            {
+                ASSERT_NE(skipped, nullptr);
+                EXPECT_EQ(skipped->reason, selfReason);
+                EXPECT_EQ(juce::File(item.sourcePath).loadFileAsString(), before.at(item.sourcePath));
+            }
+            else if (item.fileName != "Broken.yaml")
+            {
+                EXPECT_EQ(skipped, nullptr);
+                EXPECT_FALSE(juce::File(item.sourcePath).exists());
+            }
+        }
+
+        // Six rows lead back to themselves and one cannot be converted: the status says so.
+        EXPECT_EQ(result.migrated, 4);
+        EXPECT_EQ(result.skipped, 7);
+        const auto expectedStatus =
+            "Migration complete! Migrated 4 of 11 files (7 skipped)" +
+            (createBackup ? "\nBackup: " + input.backupFolder.getFullPathName() : juce::String());
+        EXPECT_EQ(MigrationRunner::formatCompletionStatus(result), expectedStatus);
+
+        // With a backup every content from before is still held by some file (without one, converted
+        // presets keep only their converted text, and the skipped sources were checked above).
+        if (createBackup)
+        {
+            const auto after = contentsOf(MigrationFixtureTree::snapshot(roots.root()));
+            for (const auto& [path, content] : before)
+                EXPECT_GT(after.count(content), 0u) << "lost: " << path;
+        }
+    }
+}
+
+TEST(MigrationRunner, ASourceThatBecameAFifoIsSkippedWithoutWaitingOnIt)
+{
+    for (const bool createBackup : {true, false})
+    {
+        SCOPED_TRACE(createBackup ? "with backup" : "without backup");
+        testsupport::TempRoots roots;
+        MigrationFixtureTree tree(roots.root());
+        const auto input = makeInput(tree, createBackup);
+
+        // Replaced after the scan, before the run.
+        for (const auto* path : {"preset/full/User/a.yaml", "lib/profile/Server/account/T.csv"})
+        {
+            const auto file = tree.old(path);
+            ASSERT_TRUE(file.deleteFile());
+            ASSERT_EQ(::mkfifo(file.getFullPathName().toRawUTF8(), 0644), 0);
+        }
+
+        const auto result = MigrationRunner(input, {}).run();
+
+        for (const auto* path : {"preset/full/User/a.yaml", "lib/profile/Server/account/T.csv"})
+        {
+            const auto* skipped = findSkipped(result, tree.old(path).getFullPathName());
+            ASSERT_NE(skipped, nullptr) << path;
+            EXPECT_EQ(skipped->reason, "it is not a regular file") << path;
+        }
+        EXPECT_EQ(result.migrated + result.skipped, result.total);
+    }
 }
 
 TEST(MigrationRunner, UnwritableBackupRootStopsTheRunBeforeAnyFileIsTouched)
