@@ -51,6 +51,14 @@ void terminateAndWait(HANDLE process)
 ChildProcessRunner::Result ChildProcessRunner::run(const juce::StringArray& arguments, int timeoutMs,
                                                    int pollIntervalMs)
 {
+    Options options;
+    options.timeoutMs = timeoutMs;
+    options.pollIntervalMs = pollIntervalMs;
+    return run(arguments, options);
+}
+
+ChildProcessRunner::Result ChildProcessRunner::run(const juce::StringArray& arguments, const Options& options)
+{
     Result result;
     if (arguments.isEmpty() || arguments[0].isEmpty())
         return result;
@@ -60,11 +68,22 @@ ChildProcessRunner::Result ChildProcessRunner::run(const juce::StringArray& argu
     if (!nullInput.isValid() || !nullOutput.isValid())
         return result;
 
+    // The answer file is made afresh, so nothing of an earlier run survives in it.
+    ScopedHandle outputFile;
+    if (options.stdoutFile != juce::File())
+    {
+        options.stdoutFile.deleteFile();
+        outputFile.reset(openInheritable(options.stdoutFile.getFullPathName().toWideCharPointer(),
+                                         GENERIC_WRITE, CREATE_ALWAYS));
+        if (!outputFile.isValid())
+            return result;
+    }
+
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = nullInput.get();
-    startup.hStdOutput = nullOutput.get();
+    startup.hStdOutput = outputFile.isValid() ? outputFile.get() : nullOutput.get();
     startup.hStdError = nullOutput.get();
 
     // CreateProcessW may write into the command line buffer, so it gets a private copy.
@@ -79,12 +98,15 @@ ChildProcessRunner::Result ChildProcessRunner::run(const juce::StringArray& argu
     ScopedHandle process(info.hProcess);
     ScopedHandle thread(info.hThread);
 
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax(0, timeoutMs);
+    outputFile.reset(); // only the child writes into it now
+    const auto deadline =
+        juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax(0, options.timeoutMs);
     auto* const callingThread = juce::Thread::getCurrentThread();
 
     for (;;)
     {
-        const auto waited = ::WaitForSingleObject(process.get(), (DWORD) juce::jmax(0, pollIntervalMs));
+        const auto waited =
+            ::WaitForSingleObject(process.get(), (DWORD) juce::jmax(1, options.pollIntervalMs));
 
         if (waited == WAIT_OBJECT_0)
         {
