@@ -1,6 +1,7 @@
 #include "RecordingHttpServer.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -33,6 +34,10 @@ public:
     {
         if (bufferStart == buffer.size())
         {
+            // A request without Content-Length or Transfer-Encoding has no body (curl sends a POST or
+            // DELETE without data so); httplib would wait for one until the time limit.
+            if (headSaysNoBody())
+                return 0;
             const auto filled = fill();
             if (filled <= 0)
                 return filled;
@@ -100,6 +105,18 @@ private:
         raw.append(chunk, static_cast<size_t>(count));
         buffer.assign(chunk, chunk + count);
         return count;
+    }
+
+    bool headSaysNoBody() const
+    {
+        const auto headEnd = raw.find("\r\n\r\n");
+        if (headEnd == std::string::npos)
+            return false;
+        std::string head = raw.substr(0, headEnd + 2);
+        for (auto& c : head)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return head.find("\r\ncontent-length:") == std::string::npos &&
+               head.find("\r\ntransfer-encoding:") == std::string::npos;
     }
 
     void describe(bool remote, std::string& ip, int& port) const

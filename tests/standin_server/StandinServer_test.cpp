@@ -77,6 +77,26 @@ TEST_F(ServerFixture, LogKeepsHeaderOrderAndBodyBytesAsSent)
     EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(ServerFixture, ARequestWithoutLengthHasNoBodyAndIsAnsweredAtOnce)
+{
+    // curl sends "-X POST" and "-X DELETE" without data with neither Content-Length nor
+    // Transfer-Encoding; waiting for a body would stall it until the server's time limit.
+    server.script("DELETE", "/api/v1/thing/", ScriptedAnswer::json(200, "{\"ok\":true}"));
+    for (const std::string method : {"POST", "DELETE"})
+    {
+        server.clearRequests();
+        const auto answer = exchangeRaw(server.port(), method + " /api/v1/thing/ HTTP/1.1\r\n"
+                                                                "Host: 127.0.0.1\r\n"
+                                                                "Accept: application/json\r\n\r\n");
+        EXPECT_EQ(answer.rfind("HTTP/1.1 ", 0), 0u) << method;
+        EXPECT_EQ(answer.find("HTTP/1.1 400"), std::string::npos) << method;
+        const auto log = server.requests();
+        ASSERT_EQ(log.size(), 1u) << method;
+        EXPECT_EQ(log[0].method, method);
+        EXPECT_TRUE(log[0].body.empty());
+    }
+}
+
 TEST_F(ServerFixture, ScriptedAnswersReplaceTheBuiltInOnesInOrder)
 {
     server.addAccount(plainAccount());
