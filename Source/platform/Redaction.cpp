@@ -18,7 +18,9 @@ const std::vector<Rule>& rules()
         {std::regex(R"((Bearer\s+)[^\s"']+)", std::regex::icase), "$1***"},
         {std::regex(R"((Authorization:\s*)(?!Bearer)[^\s"']+)", std::regex::icase), "$1***"},
         {std::regex(
-             R"re(("[A-Za-z_]*(?:password|code|token|access|refresh|secret)[A-Za-z_]*"\s*:\s*")[^"]*("))re",
+             // The value runs to the first quote that is not escaped: a password holding \" is
+             // masked whole.
+             R"re(("[A-Za-z_]*(?:password|code|token|access|refresh|secret)[A-Za-z_]*"\s*:\s*")(?:[^"\\]|\\.)*("))re",
              std::regex::icase),
          "$1***$2"},
         {std::regex(R"(((?:password|code|token|access_token|refresh_token|secret)=)[^&\s"']+)",

@@ -19,6 +19,12 @@ TEST(Redaction, MasksSecretsAndNothingElse)
          "curl -H \"Authorization: Bearer ***\" https://x/"},
         {"{\"email\":\"a@b.c\",\"password\":\"hunter2\"}", "{\"email\":\"a@b.c\",\"password\":\"***\"}"},
         {"{\"code\": \"123456\"}", "{\"code\": \"***\"}"},
+        // Escaped quotes and backslashes inside a value do not end it early.
+        {R"({"email":"a@b.c","password":"pa\"ss\" w\\","confirm_password":"pa\"ss\" w\\"})",
+         R"({"email":"a@b.c","password":"***","confirm_password":"***"})"},
+        {R"({"password":"\"","full_name":"Ada"})", R"({"password":"***","full_name":"Ada"})"},
+        {R"({"token":"abc.def","two_factor_auth_contact_type":"email"})",
+         R"({"token":"***","two_factor_auth_contact_type":"email"})"},
         {"{\"access\":\"tok1\",\"refresh\":\"tok2\"}", "{\"access\":\"***\",\"refresh\":\"***\"}"},
         {"https://x/?token=abc&page=2", "https://x/?token=***&page=2"},
         {"curl -u user:secret https://x/", "curl -u user:*** https://x/"},
