@@ -1,0 +1,315 @@
+#include "account/ApiRequest.h"
+
+#include "app/AppConstants.h"
+#include "app/ProcessUtils.h"
+#include "platform/PrivateTempFolder.h"
+#include "platform/Redaction.h"
+#include "platform/SiblingTemporaryFile.h"
+
+#include <memory>
+
+namespace account
+{
+namespace
+{
+const juce::String bearerPrefix = "Authorization: Bearer ";
+
+void log(const juce::String& line)
+{
+    juce::Logger::writeToLog(platform::redactSecrets(line));
+}
+
+// Removes a file when it goes out of scope, on every path, if asked to.
+class ScopedRemoval
+{
+public:
+    ScopedRemoval(juce::File fileToRemove, bool shouldRemove)
+        : file(std::move(fileToRemove)), remove(shouldRemove)
+    {
+    }
+    ~ScopedRemoval()
+    {
+        if (remove && file != juce::File())
+            file.deleteFile();
+    }
+    ScopedRemoval(const ScopedRemoval&) = delete;
+    ScopedRemoval& operator=(const ScopedRemoval&) = delete;
+
+private:
+    juce::File file;
+    bool remove;
+};
+
+bool hasControlCharacter(const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+        if (*p < 0x20 || *p == 0x7f)
+            return true;
+    return false;
+}
+
+// Why the headers cannot be sent, or empty. A line break inside a header (file) would add a header
+// of the sender's choosing.
+juce::String headerProblem(const std::vector<RequestHeader>& headers)
+{
+    for (const auto& header : headers)
+    {
+        if (header.text.startsWith(bearerPrefix) &&
+            !isAcceptableToken(header.text.substring(bearerPrefix.length())))
+            return "the token holds characters a token cannot hold";
+        if (header.text.isEmpty() || hasControlCharacter(header.text))
+            return "a header holds a line break or another control character";
+    }
+    return {};
+}
+
+// A fixed exchange-file name: one plain name inside the private folder.
+bool isPlainFileName(const juce::String& name)
+{
+    return name.isNotEmpty() && name != "." && name != ".." && !name.containsAnyOf("/\\") &&
+           !hasControlCharacter(name);
+}
+
+bool isMethodWord(const juce::String& method)
+{
+    return method.isNotEmpty() && method.containsOnly("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+}
+
+juce::String requestProblem(const ApiRequest& request, const juce::String& base)
+{
+    if (!isMethodWord(request.method))
+        return "unknown method";
+    if (hasControlCharacter(base + request.path) || (base + request.path).containsChar(' '))
+        return "the address holds blanks or control characters";
+    if (!isPlainFileName(request.answerFileName))
+        return "no valid answer file name";
+    if (request.body.isNotEmpty() && !isPlainFileName(request.payloadFileName))
+        return "no valid payload file name";
+    if (request.recordHttpStatus && (request.answerFromStdout || !isPlainFileName(request.statusFileName)))
+        return "no valid status file";
+    return headerProblem(request.headers);
+}
+
+bool writeThroughTemporary(const juce::File& target, const juce::String& text)
+{
+    platform::SiblingTemporaryFile temporary(target);
+    return platform::writeOwnerOnlyFile(temporary.getFile(), text) && temporary.replaceTarget();
+}
+} // namespace
+
+RequestHeader contentTypeJsonHeader()
+{
+    return {"Content-Type: application/json", false};
+}
+
+RequestHeader acceptJsonHeader()
+{
+    return {"Accept: application/json", false};
+}
+
+RequestHeader userAgentHeader()
+{
+    return {"User-Agent: KAVO-Studio-Client/1.0", false};
+}
+
+RequestHeader bearerHeader(const juce::String& token)
+{
+    return {bearerPrefix + token, true};
+}
+
+juce::String jsonString(const juce::String& value)
+{
+    juce::String escaped;
+    escaped.preallocateBytes(value.getNumBytesAsUTF8() + 2);
+    escaped << '"';
+    for (auto p = value.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        switch (c)
+        {
+            case '"':
+                escaped << "\\\"";
+                break;
+            case '\\':
+                escaped << "\\\\";
+                break;
+            case '\b':
+                escaped << "\\b";
+                break;
+            case '\f':
+                escaped << "\\f";
+                break;
+            case '\n':
+                escaped << "\\n";
+                break;
+            case '\r':
+                escaped << "\\r";
+                break;
+            case '\t':
+                escaped << "\\t";
+                break;
+            default:
+                if (c < 0x20)
+                    escaped << "\\u" << juce::String::toHexString((int) c).paddedLeft('0', 4);
+                else
+                    escaped += juce::String::charToString(c);
+        }
+    }
+    escaped << '"';
+    return escaped;
+}
+
+juce::String buildJsonBody(const std::vector<std::pair<juce::String, juce::String>>& fields)
+{
+    juce::StringArray members;
+    for (const auto& [key, value] : fields)
+        members.add(jsonString(key) + ":" + jsonString(value));
+    return "{" + members.joinIntoString(",") + "}";
+}
+
+bool isAcceptableToken(const juce::String& token)
+{
+    static const juce::String tokenCharacters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~+/";
+    const auto body = token.trimCharactersAtEnd("=");
+    return body.isNotEmpty() && body.containsOnly(tokenCharacters);
+}
+
+juce::String maskedToken(const juce::String& token)
+{
+    return token.substring(0, juce::jmin(20, token.length() / 2)) + "...";
+}
+
+bool ApiResponse::has(const juce::Identifier& key) const
+{
+    const auto* object = json.getDynamicObject();
+    return object != nullptr && object->hasProperty(key);
+}
+
+juce::String ApiResponse::get(const juce::Identifier& key) const
+{
+    return has(key) ? json.getProperty(key, {}).toString() : juce::String();
+}
+
+juce::String ApiClient::baseUrl()
+{
+    return AppConstants::getApiBaseUrl();
+}
+
+juce::StringArray ApiClient::buildArguments(const ApiRequest& request, const juce::String& base,
+                                            const juce::File& payloadFile, const juce::File& answerFile,
+                                            const juce::File& headerFile, const juce::File& statusFile)
+{
+    juce::StringArray arguments{"curl", request.followRedirects ? "-L" : "-s", "-X", request.method};
+    if (request.verbose)
+        arguments.add("-v");
+
+    arguments.add(base + request.path);
+    // A redirect must not carry the request (and its token) from https to plain http.
+    if (base.startsWithIgnoreCase("https://"))
+        arguments.addArray({"--proto-redir", "=https"});
+
+    // curl reads a header file's lines in place, in order with the other -H arguments; the secret
+    // headers all go into one file, placed where the first of them stands.
+    bool headerFileAdded = false;
+    for (const auto& header : request.headers)
+    {
+        if (!header.secret)
+            arguments.addArray({"-H", header.text});
+        else if (!headerFileAdded)
+        {
+            arguments.addArray({"-H", "@" + headerFile.getFullPathName()});
+            headerFileAdded = true;
+        }
+    }
+
+    if (request.body.isNotEmpty())
+        arguments.addArray({"-d", "@" + payloadFile.getFullPathName()});
+
+    if (!request.answerFromStdout)
+        arguments.addArray({"-o", answerFile.getFullPathName()});
+
+    if (request.recordHttpStatus)
+    {
+        juce::ignoreUnused(statusFile); // the runner sends stdout, which carries only the status, there
+        arguments.addArray({"-w", "%{http_code}"});
+    }
+
+    return arguments;
+}
+
+ApiResponse ApiClient::perform(const ApiRequest& request)
+{
+    return perform(request, baseUrl());
+}
+
+ApiResponse ApiClient::perform(const ApiRequest& request, const juce::String& base)
+{
+    ApiResponse response;
+    const auto refuse = [&response](const juce::String& reason)
+    {
+        response.refusal = reason;
+        log("API request refused: " + reason);
+        return response;
+    };
+
+    if (const auto problem = requestProblem(request, base); problem.isNotEmpty())
+        return refuse(problem);
+
+    const auto folder = platform::getPrivateTempFolder();
+    if (folder == juce::File())
+        return refuse("no private temporary folder");
+
+    const auto answerFile = folder.getChildFile(request.answerFileName);
+    const auto payloadFile =
+        request.body.isNotEmpty() ? folder.getChildFile(request.payloadFileName) : juce::File();
+    const auto statusFile =
+        request.recordHttpStatus ? folder.getChildFile(request.statusFileName) : juce::File();
+
+    // Declared before anything is written, so every return below removes what holds a secret.
+    const ScopedRemoval answerRemoval(answerFile, request.answerHoldsSecret || request.removeAnswerAfterRead);
+    const ScopedRemoval payloadRemoval(payloadFile, request.bodyHoldsSecret);
+    const ScopedRemoval statusRemoval(statusFile, true);
+
+    // A run that writes nothing must never yield the previous answer.
+    answerFile.deleteFile();
+    statusFile.deleteFile();
+    if (!request.answerFromStdout && !platform::writeOwnerOnlyFile(answerFile, {}))
+        return refuse("the answer file cannot be made");
+
+    if (payloadFile != juce::File() && !writeThroughTemporary(payloadFile, request.body))
+        return refuse("the request body cannot be written");
+
+    std::unique_ptr<platform::SiblingTemporaryFile> headerFile;
+    juce::StringArray secretLines;
+    for (const auto& header : request.headers)
+        if (header.secret)
+            secretLines.add(header.text);
+    if (!secretLines.isEmpty())
+    {
+        headerFile = std::make_unique<platform::SiblingTemporaryFile>(folder.getChildFile("request_headers"));
+        if (!platform::writeOwnerOnlyFile(headerFile->getFile(), secretLines.joinIntoString("\n") + "\n"))
+            return refuse("the header file cannot be written");
+    }
+
+    const auto arguments =
+        buildArguments(request, base, payloadFile, answerFile,
+                       headerFile != nullptr ? headerFile->getFile() : juce::File(), statusFile);
+    if (request.commandLogPrefix.isNotEmpty())
+        log(request.commandLogPrefix + ProcessUtils::describeArguments(arguments));
+
+    ProcessUtils::RunOptions options;
+    options.timeoutMs = request.timeoutMs;
+    options.stdoutFile = request.answerFromStdout ? answerFile : statusFile;
+    response.exitCode = ProcessUtils::runArgumentsSilentlyBlocking(arguments, options);
+    if (!response.ran())
+        return response;
+
+    if (answerFile.existsAsFile())
+        response.text = answerFile.loadFileAsString();
+    response.json = juce::JSON::parse(response.text);
+    if (request.recordHttpStatus)
+        response.httpStatus = statusFile.loadFileAsString().trim().getIntValue();
+    return response;
+}
+} // namespace account
