@@ -7,5 +7,6 @@ void registerAllRouteGroups(RouteTable& routes, RouteContext& context)
     registerAuthRoutes(routes, context);
     registerProfileRoutes(routes, context);
     registerTwoFactorRoutes(routes, context);
+    registerHearingTestRoutes(routes, context);
 }
 } // namespace standin
