@@ -8,5 +8,7 @@ void registerAllRouteGroups(RouteTable& routes, RouteContext& context)
     registerProfileRoutes(routes, context);
     registerTwoFactorRoutes(routes, context);
     registerHearingTestRoutes(routes, context);
+    registerRegistrationRoutes(routes, context);
+    registerAccountSettingsRoutes(routes, context);
 }
 } // namespace standin
