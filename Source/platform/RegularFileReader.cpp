@@ -79,11 +79,6 @@ FileReadResult openChecked(const juce::File& file, juce::int64 maxBytes, Descrip
 }
 } // namespace
 
-juce::String FileReadResult::asText() const
-{
-    return juce::String::createStringFromData(data.getData(), (int) data.getSize());
-}
-
 FileReadResult checkRegularFile(const juce::File& file, juce::int64 maxBytes)
 {
     Descriptor descriptor;

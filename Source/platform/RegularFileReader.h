@@ -24,7 +24,10 @@ struct FileReadResult
 
     bool succeeded() const noexcept { return status == Status::ok; }
     // The bytes as text, decoded as the file layer decodes a file (UTF-8, or UTF-16 with a mark).
-    juce::String asText() const;
+    juce::String asText() const
+    {
+        return juce::String::createStringFromData(data.getData(), (int) data.getSize());
+    }
 };
 
 FileReadResult readRegularFile(const juce::File& file, juce::int64 maxBytes);

@@ -1,0 +1,28 @@
+#include "platform/FileIdentity.h"
+
+#include <windows.h>
+
+namespace platform
+{
+std::optional<FileIdentity> getFileIdentity(const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty())
+        return std::nullopt;
+
+    // Backup semantics lets a folder be opened too; links are followed.
+    const auto handle =
+        ::CreateFileW(path.toWideCharPointer(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = ::GetFileInformationByHandle(handle, &info) != 0;
+    ::CloseHandle(handle);
+    if (!ok)
+        return std::nullopt;
+    return FileIdentity{(std::uint64_t) info.dwVolumeSerialNumber,
+                        ((std::uint64_t) info.nFileIndexHigh << 32) | info.nFileIndexLow};
+}
+} // namespace platform
