@@ -1,6 +1,7 @@
 #include "hearing/FilterResponseUtilities.h"
 
 #include "app/AppState.h"
+#include "presets/ParameterValue.h"
 
 #include <mutex>
 
@@ -80,7 +81,7 @@ bool FilterResponseUtilities::readParameterArray(const PresetParameters& paramet
         tokens.addTokens(whole->second, ",", {});
         const int count = std::min(tokens.size(), n);
         for (int i = 0; i < count; ++i)
-            values[i] = tokens[i].getDoubleValue();
+            values[i] = parametervalue::toNumber(tokens[i]);
         return tokens.size() > 0;
     }
 
@@ -94,7 +95,7 @@ bool FilterResponseUtilities::readParameterArray(const PresetParameters& paramet
             const auto element = parameters.find(elementKey);
             if (element != parameters.end())
             {
-                values[i] = element->second.getDoubleValue();
+                values[i] = parametervalue::toNumber(element->second);
                 found = true;
             }
         }
@@ -113,7 +114,7 @@ bool FilterResponseUtilities::readBandParamArray(const PresetParameters& paramet
         tokens.addTokens(whole->second, ",", {});
         const int count = std::min(tokens.size(), numBands * numValues);
         for (int i = 0; i < count; ++i)
-            values[i] = tokens[i].getDoubleValue();
+            values[i] = parametervalue::toNumber(tokens[i]);
         return tokens.size() > 0;
     }
 
@@ -130,7 +131,7 @@ bool FilterResponseUtilities::readBandParamArray(const PresetParameters& paramet
                 const auto element = parameters.find(elementKey);
                 if (element != parameters.end())
                 {
-                    values[numValues * b + p] = element->second.getDoubleValue();
+                    values[numValues * b + p] = parametervalue::toNumber(element->second);
                     found = true;
                 }
             }
@@ -242,13 +243,13 @@ void FilterResponseUtilities::calculateAndOutputFilterResponse(const juce::Strin
     if (!numBandFound || !refCrossoversFound || !refBandParametersFound)
         log("Some preset parameters not found in parameters map, using defaults");
 
-    const double globCorrUp = values["glob_corr_up"].getDoubleValue();
-    const double globCorrDown = values["glob_corr_down"].getDoubleValue();
-    const double maxCorrDb = values["max_corr_db"].getDoubleValue();
-    const double globLrMono = values["glob_lr_mono"].getDoubleValue();
-    const double maxStereoCorr = values["max_stereo_corr"].getDoubleValue();
+    const double globCorrUp = parametervalue::toNumber(values["glob_corr_up"]);
+    const double globCorrDown = parametervalue::toNumber(values["glob_corr_down"]);
+    const double maxCorrDb = parametervalue::toNumber(values["max_corr_db"]);
+    const double globLrMono = parametervalue::toNumber(values["glob_lr_mono"]);
+    const double maxStereoCorr = parametervalue::toNumber(values["max_stereo_corr"]);
     const int stereoModeIndex = values["stereo_mode"].getIntValue();
-    const double htBlend = values["ht_blend"].getDoubleValue();
+    const double htBlend = parametervalue::toNumber(values["ht_blend"]);
 
     juce::String mode = "D";
     if (valueOr(values, "ht_mode", {}) == "S")

@@ -1,6 +1,7 @@
 #include "hearing/FilterResponseUtilities.h"
 
 #include "app/AppState.h"
+#include "presets/ParameterValue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +66,7 @@ FilterParameters FilterResponseUtilities::extractFilterParameters(
     {
         const auto found = parameters.find(key);
         if (found != parameters.end())
-            target = found->second.getDoubleValue();
+            target = parametervalue::toNumber(found->second);
     };
     auto readText = [&parameters](const juce::String& key, juce::String& target)
     {

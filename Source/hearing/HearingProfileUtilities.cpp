@@ -3,10 +3,10 @@
 #include "app/AppState.h"
 #include "platform/PlatformPaths.h"
 #include "platform/RegularFileReader.h"
+#include "presets/ParameterValue.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -43,10 +43,7 @@ const LimiterCategoryRow& rowForCategory(int category)
 // levels, and a NaN would break the ordering the medians rely on.
 float parseLevel(const juce::String& field)
 {
-    const double value = field.getDoubleValue();
-    if (!std::isfinite(value) || std::abs(value) > (double) std::numeric_limits<float>::max())
-        return 0.0f;
-    return (float) value;
+    return parametervalue::toFloat(field);
 }
 
 juce::String joinLines(const juce::StringArray& lines)
@@ -227,7 +224,7 @@ float HearingProfileUtilities::calculateDriveValue(int category, const juce::Str
         return 0.0f;
     }
 
-    const auto presetDrive = (float) driveText.getDoubleValue();
+    const auto presetDrive = parametervalue::toFloat(driveText);
     log("Found drive value in preset: " + juce::String(presetDrive, 2) + " dB");
 
     const float rawPosition = (criticalRangeLoss - row.positionBase) / row.positionSpan;

@@ -3,7 +3,10 @@
 #include "app/AppState.h"
 #include "hearing/HearingProfileUtilities.h"
 #include "platform/PlatformPaths.h"
+#include "platform/RegularFileReader.h"
 #include "platform/ThreadRandom.h"
+#include "presets/ParameterValue.h"
+#include "presets/PresetFormatConverter.h"
 
 #include <algorithm>
 #include <optional>
@@ -20,13 +23,18 @@ std::optional<float> readDriveFromPresetFile(const juce::File& presetFile)
     if (!presetFile.existsAsFile())
         return std::nullopt;
 
-    juce::StringArray lines;
-    presetFile.readLines(lines);
-    for (const auto& line : lines)
+    const auto read = platform::readRegularFile(presetFile, PresetFormatConverter::maxPresetFileBytes);
+    if (!read.succeeded())
+    {
+        juce::Logger::writeToLog("Cannot read " + presetFile.getFullPathName() + ": " + read.reason);
+        return std::nullopt;
+    }
+
+    for (const auto& line : juce::StringArray::fromLines(read.asText()))
     {
         const auto position = line.indexOfIgnoreCase("drive:");
         if (position >= 0)
-            return line.substring(position + 6).trim().getFloatValue();
+            return parametervalue::toFloat(line.substring(position + 6));
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,50 @@ TEST_F(FilterCalculation, HtBlendChoosesBetweenTheProfiles)
     }
 }
 
+TEST_F(FilterCalculation, NumberWordsInGlobalValuesReadAsZero)
+{
+    testsupport::addStateProfile(userProfile, testsupport::referenceRows(10.0, 10.0));
+    testsupport::addStateProfile(factoryProfile, testsupport::referenceRows(30.0, 30.0));
+
+    // Each value a preset may hold as a word, beside the value it must act like.
+    struct Case
+    {
+        const char* key;
+        const char* word;
+        const char* asZero;
+    };
+    const Case cases[] = {
+        {"ht_blend", "nan", "0"},       {"max_corr_db", "inf", "0"},    {"glob_corr_up", "-inf", "0"},
+        {"glob_corr_down", "NaN", "0"}, {"glob_lr_mono", "1e999", "0"}, {"max_stereo_corr", "infinity", "0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.word);
+        PresetParameters parameters{{"glob_corr_up", "1"}, {"ht_blend", "0.5"}};
+        received.clear();
+        parameters[c.key] = c.word;
+        FilterResponseUtilities::calculateAndOutputFilterResponse(userProfile, factoryProfile, parameters,
+                                                                  recorder());
+        parameters[c.key] = c.asZero;
+        FilterResponseUtilities::calculateAndOutputFilterResponse(userProfile, factoryProfile, parameters,
+                                                                  recorder());
+        ASSERT_EQ(received.size(), 2u);
+
+        for (const auto* values : {&received[0].leftMagnitudes, &received[0].rightMagnitudes,
+                                   &received[0].leftWeightedCorrection, &received[0].rightWeightedCorrection})
+            for (const auto value : *values)
+                ASSERT_TRUE(std::isfinite(value));
+        EXPECT_EQ(received[0].leftMagnitudes, received[1].leftMagnitudes);
+        EXPECT_EQ(received[0].rightWeightedCorrection, received[1].rightWeightedCorrection);
+    }
+
+    // What the filter-data capture stored is finite too.
+    for (const auto& point : FilterResponseUtilities::getFilterDataPoints())
+        for (const auto value :
+             {point.max_corr_db, point.glob_corr_up, point.glob_corr_down, point.glob_lr_mono})
+            EXPECT_TRUE(std::isfinite(value));
+}
+
 TEST_F(FilterCalculation, TheResponseGoesToExactlyOneCallback)
 {
     testsupport::addStateProfile(userProfile, testsupport::referenceRows(3.0, 3.0));
@@ -146,7 +191,8 @@ TEST_F(FilterCalculation, TheResponseGoesToExactlyOneCallback)
 TEST_F(FilterCalculation, DisplayUsesTheActiveProfiles)
 {
     std::vector<Response> global;
-    FilterResponseUtilities::setGlobalFilterResponseCallback([&global](const Response& r) { global.push_back(r); });
+    FilterResponseUtilities::setGlobalFilterResponseCallback([&global](const Response& r)
+                                                             { global.push_back(r); });
 
     // No profile at all: none can be chosen.
     FilterResponseUtilities::displayPresetFilterResponse({{"glob_corr_up", "1"}}, "AUTO_A");
@@ -157,7 +203,8 @@ TEST_F(FilterCalculation, DisplayUsesTheActiveProfiles)
     testsupport::addStateProfile(factoryProfile, testsupport::referenceRows(30.0, 30.0));
     AppState::getInstance().setActiveHearingProfile1(userProfile);
     AppState::getInstance().setActiveHearingProfile2(factoryProfile);
-    FilterResponseUtilities::displayPresetFilterResponse({{"glob_corr_up", "1"}, {"ht_blend", "1"}}, "AUTO_A");
+    FilterResponseUtilities::displayPresetFilterResponse({{"glob_corr_up", "1"}, {"ht_blend", "1"}},
+                                                         "AUTO_A");
     ASSERT_EQ(global.size(), 1u);
     expectAll(global[0].leftMagnitudes, 15.0f, "display"); // profile 2 alone
     EXPECT_TRUE(logs.contains("Using active profile path: " + userProfile));
@@ -206,6 +253,11 @@ TEST(FilterParameterArrays, KeyFormsAndValues)
     const std::vector<Case> cases{
         {"whole list", {{"cv_band_freq_ref", "100,200,300,400,500,600"}}, true, {100, 200, 300, 400, 500}},
         {"text reads as 0", {{"cv_band_freq_ref", "100,abc"}}, true, {100, 0}},
+        {"number words read as 0", {{"cv_band_freq_ref", "nan,inf,-inf,1e999,5"}}, true, {0, 0, 0, 0, 5}},
+        {"number words in elements read as 0",
+         {{"cv_band_freq_ref_0", "NaN"}, {"cv_band_freq_ref[1]", "-Infinity"}},
+         true,
+         {0, 0}},
         {"empty value is not found", {{"cv_band_freq_ref", ""}, {"cv_band_freq_ref_0", "7"}}, false, {}},
         {"underscore elements",
          {{"cv_band_freq_ref_1", "250"}, {"cv_band_freq_ref_4", "9000"}},

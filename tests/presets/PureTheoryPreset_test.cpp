@@ -5,6 +5,7 @@
 #include "support/TempRoots.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <limits>
 
@@ -52,7 +53,11 @@ TEST(PureTheoryDrive, StoredDriveOrFactoryFileOrRangeQuarter)
     const auto file60 = factoryFile("b.yaml", "data:\r\n  LIM_DRIVE:   6.0  \r\n");
     const auto noDriveLine = factoryFile("c.yaml", "data:\n  lim_on: ON\n");
     const auto notANumber = factoryFile("d.yaml", "data:\n  lim_drive: loud\n  lim_drive: 9.0\n");
+    const auto infinite = factoryFile("e.yaml", "data:\n  lim_drive: inf\n");
+    const auto beyondFloat = factoryFile("f.yaml", "data:\n  lim_drive: 1e300\n");
     const auto missing = folder.getChildFile("missing.yaml");
+    const auto fifo = folder.getChildFile("pipe.yaml");
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0644), 0);
 
     const auto category2 = PresetUtilities::getPureTheoryCategory(5.0f);
     const struct
@@ -62,9 +67,17 @@ TEST(PureTheoryDrive, StoredDriveOrFactoryFileOrRangeQuarter)
         float base, adjustment, final;
     } cases[] = {
         {5.2f, file60, 4.7f, 5.2f, 5.2f}, // a stored drive wins; the file is not read
-        {0.0f, file35, 3.5f, 4.75f, 4.75f},     {0.0f, file60, 6.0f, 4.75f, 6.0f},
-        {0.0f, missing, 4.0f, 4.75f, 4.75f},    {0.0f, noDriveLine, 4.0f, 4.75f, 4.75f},
-        {0.0f, notANumber, 0.0f, 4.75f, 4.75f}, {-2.0f, file60, 6.0f, 4.75f, 6.0f},
+        {0.0f, file35, 3.5f, 4.75f, 4.75f},
+        {0.0f, file60, 6.0f, 4.75f, 6.0f},
+        {0.0f, missing, 4.0f, 4.75f, 4.75f},
+        {0.0f, noDriveLine, 4.0f, 4.75f, 4.75f},
+        {0.0f, notANumber, 0.0f, 4.75f, 4.75f},
+        {-2.0f, file60, 6.0f, 4.75f, 6.0f},
+        // Not numbers either: they read as 0 and never lift the drive.
+        {0.0f, infinite, 0.0f, 4.75f, 4.75f},
+        {0.0f, beyondFloat, 0.0f, 4.75f, 4.75f},
+        // Not read at all, and not waited on: as if missing.
+        {0.0f, fifo, 4.0f, 4.75f, 4.75f},
     };
 
     for (const auto& c : cases)
