@@ -46,6 +46,12 @@ float parseLevel(const juce::String& field)
     return parametervalue::toFloat(field);
 }
 
+// The mean of two levels, summed in double precision: two huge but finite floats overflow a float sum.
+float meanOf(float a, float b)
+{
+    return (float) (((double) a + (double) b) * 0.5);
+}
+
 juce::String joinLines(const juce::StringArray& lines)
 {
     return lines.joinIntoString("\n");
@@ -97,7 +103,7 @@ HearingProfileData HearingProfileUtilities::readProfile(const juce::File& profil
     {
         const int numPaired = juce::jmin(numRows, levels->size());
         data.maxLoss = 0.0f;
-        float sum = 0.0f;
+        double sum = 0.0;
         for (int i = 0; i < numPaired; ++i)
         {
             const auto referenceLevel = (float) (double) levels->getReference(i);
@@ -106,13 +112,13 @@ HearingProfileData HearingProfileUtilities::readProfile(const juce::File& profil
             data.leftHearingLossData.add(leftLoss);
             data.rightHearingLossData.add(rightLoss);
 
-            const float twoEarLoss = (rightLoss + leftLoss) * 0.5f;
+            const float twoEarLoss = meanOf(rightLoss, leftLoss);
             data.maxLoss = juce::jmax(twoEarLoss, data.maxLoss);
             sum += twoEarLoss;
         }
 
         if (numPaired >= 1)
-            data.avgLoss = sum / (float) numPaired;
+            data.avgLoss = (float) (sum / numPaired);
         log("Calculated hearing loss data with " + juce::String(data.leftHearingLossData.size()) + " points");
     }
 
@@ -122,7 +128,7 @@ HearingProfileData HearingProfileUtilities::readProfile(const juce::File& profil
     for (int i = 0; i < numWithLoss; ++i)
     {
         const float frequency = data.freqReducedClean[i];
-        const float twoEarLoss = (data.rightHearingLossData[i] + data.leftHearingLossData[i]) * 0.5f;
+        const float twoEarLoss = meanOf(data.rightHearingLossData[i], data.leftHearingLossData[i]);
         if (frequency >= 20.0f && frequency <= 250.0f)
             low.add(twoEarLoss);
         if (frequency > 250.0f && frequency <= 2000.0f)
@@ -169,7 +175,7 @@ float HearingProfileUtilities::calculateMedian(juce::Array<float>& values)
 
     if (count % 2 == 1)
         return values[count / 2];
-    return (values[count / 2 - 1] + values[count / 2]) * 0.5f;
+    return meanOf(values[count / 2 - 1], values[count / 2]);
 }
 
 int HearingProfileUtilities::getLimiterCategoryForLoss(float criticalRangeLoss)

@@ -165,6 +165,31 @@ TEST_F(HearingProfileAnalysis, RangeMediansMaximumAndAverage)
     EXPECT_EQ(down.maxLoss, 0.0f);
 }
 
+TEST_F(HearingProfileAnalysis, HugeFiniteLevelsGiveFiniteAveragesAndMedians)
+{
+    struct Case
+    {
+        const char* what;
+        double level; // both ears, every row
+    };
+    for (const auto& c : {Case{"largest levels", 3.4e38}, Case{"smallest levels", -3.4e38}})
+    {
+        auto rows = referenceRows();
+        for (auto& row : rows)
+            row.right = row.left = c.level;
+        const auto profile =
+            HearingProfileUtilities::readProfile(writeProfile("User/Default/huge.csv", makeProfileCsv(rows)));
+
+        for (const auto value :
+             {profile.medianLossLowRange, profile.medianLossMidRange, profile.medianLossHighRange,
+              profile.medianLossCriticalRange, profile.maxLoss, profile.avgLoss})
+            EXPECT_TRUE(std::isfinite(value)) << c.what;
+        // Every two-ear loss is the level less a reference level of at most a few dozen dB.
+        EXPECT_NEAR(profile.avgLoss / c.level, 1.0, 1e-6) << c.what;
+        EXPECT_NEAR(profile.medianLossCriticalRange / c.level, 1.0, 1e-6) << c.what;
+    }
+}
+
 TEST_F(HearingProfileAnalysis, MissingReferenceCurveLeavesLossesEmpty)
 {
     AppState::getInstance().setReferenceCurve({});
@@ -208,7 +233,9 @@ TEST(HearingProfileMedian, Cases)
         {{5.0f, 1.0f, 3.0f}, 3.0f},
         {{4.0f, 1.0f, 3.0f, 2.0f}, 2.5f},
         {{-2.0f, -8.0f}, -5.0f},
-        {{nan, 1.0f, 3.0f}, 3.0f}, // NaN sorts last instead of breaking the sort
+        {{nan, 1.0f, 3.0f}, 3.0f},     // NaN sorts last instead of breaking the sort
+        {{3.4e38f, 3.4e38f}, 3.4e38f}, // the sum of the middle pair overflows a float
+        {{-3.4e38f, -3.4e38f}, -3.4e38f},
     };
     for (auto c : cases)
         EXPECT_EQ(HearingProfileUtilities::calculateMedian(c.values), c.expected);
