@@ -1,31 +1,352 @@
 #include "ai/AIAgent.h"
 
 #include "account/LoginUtilities.h"
+#include "ai/AIReferenceManager.h"
+#include "platform/PlatformPaths.h"
+#include "platform/PrivateTempFolder.h"
+#include "platform/SiblingTemporaryFile.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+void log(const juce::String& line)
+{
+    juce::Logger::writeToLog(line);
+}
+
+const juce::Identifier responseKey("response");
+const juce::Identifier toolCallResultKey("tool_call_result");
+const juce::Identifier usageKey("usage");
+
+// A JSON string literal as RFC 8259 asks: quotes, backslashes and control characters escaped, every
+// other character written as UTF-8.
+juce::String quotedJsonString(const juce::String& text)
+{
+    juce::String result;
+    result.preallocateBytes(text.getNumBytesAsUTF8() + 16);
+    result << '"';
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        switch (c)
+        {
+            case '"':
+                result << "\\\"";
+                break;
+            case '\\':
+                result << "\\\\";
+                break;
+            case '\n':
+                result << "\\n";
+                break;
+            case '\r':
+                result << "\\r";
+                break;
+            case '\t':
+                result << "\\t";
+                break;
+            case '\b':
+                result << "\\b";
+                break;
+            case '\f':
+                result << "\\f";
+                break;
+            default:
+                if (c < 0x20)
+                    result << "\\u" << juce::String::toHexString((int) c).paddedLeft('0', 4);
+                else
+                    result << juce::String::charToString(c);
+                break;
+        }
+    }
+    result << '"';
+    return result;
+}
+} // namespace
 
 AIAgent::~AIAgent()
 {
     usageUpdateCallback = nullptr;
+    progressCallback = nullptr;
 }
 
-void AIAgent::loadUsageData()
+//==============================================================================
+void AIAgent::initialize()
 {
-    juce::Logger::writeToLog("AIAgent: saved usage counts are not available in this build");
+    const juce::ScopedLock lock(initLock);
+    if (initialized)
+        return;
+
+    log("AIAgent: Initializing...");
+    AIReferenceManager::initialize();
+    prepareInitialContext();
+    log("AIAgent: Initialization complete. Initial context size: " + juce::String(initialContext.length()) +
+        " characters");
+    initialized = true;
 }
 
-bool AIAgent::fetchAIUsage()
+juce::String AIAgent::getInitialContext() const
 {
-    if (loginUtilities == nullptr || loginUtilities->token.isEmpty())
+    const juce::ScopedLock lock(initLock);
+    return initialContext;
+}
+
+void AIAgent::prepareInitialContext()
+{
+    const auto folder = AIReferenceManager::getReferencesDirectory();
+    initialContext = buildInitialContext(AIReferenceManager::getLibrary().getTitlesInTitleOrder(), folder);
+    log("AIAgent: Prepared initial context with references from: " + folder.getFullPathName());
+}
+
+juce::String AIAgent::buildInitialContext(const juce::StringArray& titlesInTitleOrder,
+                                          const juce::File& referencesFolder)
+{
+    juce::String context =
+        "You are an AI assistant for KAVO Studio, a sophisticated audio processing application designed for "
+        "hearing correction and sound personalization. You help people understand and use KAVO Studio "
+        "effectively. Always address the listener directly ('your hearing profile' not 'the user's "
+        "profile'). "
+        "Keep explanations concise and conversational.\n\n";
+
+    context << "Reference materials are located at: " << referencesFolder.getFullPathName()
+            << "\nThese materials include tutorials, user manual, and technical documentation about KAVO "
+               "Studio.\n\n";
+
+    context << "Available reference materials:\n";
+    for (const auto& title : titlesInTitleOrder)
+        context << "- " << title << "\n";
+    context << "\n";
+
+    context << "Reference content is available in the files listed above. These files contain detailed "
+               "information about KAVO Studio features, usage, and technical specifications.\n\n";
+
+    context << "When responding to queries:\n"
+               "1. Always speak DIRECTLY to the person (use 'you' and 'your', not 'the user')\n"
+               "2. Keep explanations BRIEF - 5 sentences maximum for technical explanations\n"
+               "3. Focus on the most important changes when explaining preset selections\n"
+               "4. Use conversational language and avoid excessive technical jargon\n"
+               "5. For preset recommendations, explain how they benefit the PERSON'S specific hearing\n"
+               "6. Avoid listing every preset change - focus only on the most significant ones\n";
+    return context;
+}
+
+juce::String AIAgent::buildPrompt(const juce::String& context, const juce::String& referenceSection,
+                                  const juce::String& userText)
+{
+    juce::String prompt = context + "\n\n";
+    if (referenceSection.isNotEmpty())
+        prompt << "Relevant information for this query:\n" << referenceSection << "\n\n";
+    prompt << "User query: " << userText;
+    return prompt;
+}
+
+juce::String AIAgent::formatQueryWithReferences(const juce::String& userText)
+{
+    log("AIAgent: Searching for relevant references for query: " + userText);
+    const auto references = AIReferenceManager::searchReferences(userText);
+    log("AIAgent: Found references of size: " + juce::String(references.length()) + " bytes");
+
+    const auto context = getInitialContext();
+    log("AIAgent: Initial context size: " + juce::String(context.length()) + " bytes");
+    if (references.isNotEmpty())
+        log("AIAgent: Added relevant references to prompt");
+
+    const auto prompt = buildPrompt(context, references, userText);
+    log("AIAgent: COMPLETE FORMATTED QUERY:\n" + prompt);
+    log("AIAgent: Total query size: " + juce::String(prompt.length()) + " bytes");
+    return prompt;
+}
+
+juce::String AIAgent::buildChatRequestBody(const juce::String& prompt)
+{
+    return "{\r\n  \"query\": " + quotedJsonString(prompt) + "\r\n}";
+}
+
+AIAgent::Answer AIAgent::readChatAnswer(const juce::String& answerText, juce::var& usageSeen)
+{
+    usageSeen = juce::var();
+    Answer answer;
+
+    if (answerText.isEmpty())
     {
-        juce::Logger::writeToLog("AIAgent: Cannot fetch usage - no authentication token available");
-        return false;
+        log("Error: Empty response from backend API");
+        answer.text =
+            "Error: Empty response from backend API. Please check your network connection and try again.";
+        return answer;
     }
 
-    juce::Logger::writeToLog("AIAgent: usage requests are not available in this build");
-    return false;
+    const auto parsed = juce::JSON::parse(answerText);
+    const auto* object = parsed.getDynamicObject();
+    if (object == nullptr)
+    {
+        log("AIAgent: Failed to parse JSON response: " + answerText);
+        answer.text =
+            "Error: Failed to parse response from AI service. The response was not a valid JSON object.";
+        return answer;
+    }
+
+    if (!object->hasProperty(responseKey))
+    {
+        log("AIAgent: Invalid response format from backend - missing 'response' property");
+        answer.text = "Error: Invalid response format from AI service. The response did not contain the "
+                      "expected 'response' field.";
+        return answer;
+    }
+
+    answer.text = object->getProperty(responseKey).toString();
+    answer.succeeded = true;
+    if (object->hasProperty(toolCallResultKey))
+        answer.toolCallResult = object->getProperty(toolCallResultKey);
+    if (object->hasProperty(usageKey) && object->getProperty(usageKey).isObject())
+        usageSeen = object->getProperty(usageKey);
+    return answer;
+}
+
+juce::String AIAgent::getAuthToken() const
+{
+    const auto* holder = loginUtilities.load();
+    if (holder == nullptr)
+    {
+        log("AIAgent: No LoginUtilities available, cannot authenticate");
+        return {};
+    }
+
+    const auto token = holder->token;
+    if (token.length() >= 9)
+        log("AIAgent: Using token for authentication: " + token.substring(0, 4) + "..." +
+            token.substring(token.length() - 4));
+    else if (token.isNotEmpty())
+        log("AIAgent: Using token for authentication (token too short to redact safely)");
+    else
+        log("AIAgent: No authentication token available");
+    return token;
+}
+
+//==============================================================================
+AIUsage AIAgent::getUsage() const
+{
+    const juce::ScopedLock lock(usageLock);
+    return usage;
+}
+
+void AIAgent::setUsage(const AIUsage& newUsage)
+{
+    const juce::ScopedLock lock(usageLock);
+    usage = newUsage;
 }
 
 juce::String AIAgent::getUsageStatusText() const
 {
-    return "AI Usage - Monthly: " + juce::String(monthlyUsed) + "/" + juce::String(monthlyLimit) +
-           ", Lifetime: " + juce::String(lifetimeUsed) + "/" + juce::String(lifetimeLimit);
+    return getUsage().getStatusText();
+}
+
+bool AIAgent::isLimitReached() const
+{
+    return getUsage().isLimitReached();
+}
+
+void AIAgent::loadUsageData()
+{
+    const auto file = AIUsage::getUsageFile();
+    if (!file.existsAsFile())
+    {
+        log("AIAgent: No saved usage data found, using defaults");
+        return;
+    }
+
+    const juce::ScopedLock lock(usageLock);
+    if (usage.applyFileText(file.loadFileAsString()))
+        log("AIAgent: Loaded usage data from storage - Monthly: " + juce::String(usage.monthlyUsed) + "/" +
+            juce::String(usage.monthlyLimit) + ", Lifetime: " + juce::String(usage.lifetimeUsed) + "/" +
+            juce::String(usage.lifetimeLimit));
+}
+
+void AIAgent::saveUsageData()
+{
+    const auto file = AIUsage::getUsageFile();
+    const auto text = getUsage().toFileText();
+
+    bool saved = false;
+    if (file != juce::File() && platform::createFolderTree(file.getParentDirectory()))
+    {
+        platform::SiblingTemporaryFile temporary(file);
+        saved = platform::writeOwnerOnlyFile(temporary.getFile(), text) && temporary.replaceTarget();
+    }
+    log(saved ? "AIAgent: Usage data saved to disk" : "AIAgent: Failed to save usage data to disk");
+
+    if (usageUpdateCallback)
+    {
+        log("AIAgent: Notifying listeners of usage data change");
+        postUsageUpdate();
+    }
+}
+
+void AIAgent::usageStatus()
+{
+    log("AIAgent: usageStatus() called - DEBUG CHECK");
+    if (!usageUpdateCallback)
+    {
+        log("AIAgent: ERROR - usageUpdateCallback is NULL! Callback not registered properly.");
+        return;
+    }
+
+    log("AIAgent: usageUpdateCallback is NOT null");
+    log("AIAgent: Directly calling usage update callback with status: " + getUsageStatusText());
+    postUsageUpdate();
+}
+
+void AIAgent::postUsageUpdate() const
+{
+    // The posted call holds its own copy of the callback, never the agent: the window's callback checks
+    // that the window still exists.
+    juce::MessageManager::callAsync(
+        [callback = usageUpdateCallback]
+        {
+            if (callback)
+                callback();
+            log("AIAgent: Callback called via MessageManager::callAsync");
+        });
+}
+
+juce::String AIAgent::enforceAILimits(juce::TextEditor* inputBox, juce::Button* sendButton,
+                                      juce::TextEditor* transcript)
+{
+    const auto message = getUsage().getRefusalMessage();
+
+    juce::MessageManager::callAsync(
+        [box = juce::Component::SafePointer<juce::TextEditor>(inputBox),
+         send = juce::Component::SafePointer<juce::Button>(sendButton),
+         history = juce::Component::SafePointer<juce::TextEditor>(transcript), message]
+        {
+            if (auto* editor = box.getComponent())
+            {
+                editor->setEnabled(false);
+                editor->setText(message, false);
+            }
+            if (auto* button = send.getComponent())
+                button->setEnabled(false);
+            if (auto* editor = history.getComponent())
+            {
+                editor->moveCaretToEnd();
+                editor->insertTextAtCaret("\n\nSystem: " + message);
+            }
+            juce::Logger::writeToLog("AI limits enforced - UI components disabled.");
+        });
+
+    log("AI limits enforced: " + message);
+    return message;
+}
+
+void AIAgent::testUsageCallback()
+{
+    log("AIAgent: testUsageCallback() called - MANUAL TEST");
+    {
+        const juce::ScopedLock lock(usageLock);
+        usage.monthlyUsed = 42;
+        usage.monthlyLimit = 100;
+        usage.lifetimeUsed = 123;
+        usage.lifetimeLimit = 2000;
+    }
+    usageStatus();
 }

@@ -1,32 +1,117 @@
 #pragma once
 
+#include "ai/AIUsage.h"
+
+#include <atomic>
 #include <functional>
 #include <juce_core/juce_core.h>
 
 class LoginUtilities;
 
-// The AI client: usage counts and requests to the account server's AI endpoints.
+namespace juce
+{
+class Button;
+class TextEditor;
+} // namespace juce
+
+// The client of the account server's AI endpoints: it sends a complete prompt (system context, every
+// reference document, the user's text) to the chat endpoint, reads the answer, and keeps the account's
+// AI usage numbers. One agent lives in MainComponent; the chat and the preset assistant call it from
+// worker threads.
 //
-// Placeholder until the AI work lands: it keeps the usage counts and their text, but makes no request.
+// Requests run one at a time: a second caller waits until the first has its answer, so each request
+// gets its own text, tool result and status back. The usage numbers are guarded by a lock of their own
+// and handed out as copies.
 class AIAgent
 {
 public:
+    using ProgressReceiver = std::function<void(const juce::String&)>;
+
+    // The outcome of one chat request.
+    struct Answer
+    {
+        juce::String text;        // the answer text, or an error text in its place
+        juce::var toolCallResult; // the answer's "tool_call_result"; void when it had none or failed
+        bool succeeded = false;   // true only when the service answered with a "response"
+
+        bool hasToolCallResult() const { return toolCallResult.isObject(); }
+    };
+
     AIAgent() = default;
     ~AIAgent();
 
-    void loadUsageData();
-    // Fetches the usage counts; true only when an answer was read and applied.
-    bool fetchAIUsage();
-    juce::String getUsageStatusText() const;
+    // Builds the system context once (loading the reference documents first). Later calls do nothing.
+    void initialize();
+    bool isInitialized() const noexcept { return initialized; }
+    juce::String getInitialContext() const;
 
-    LoginUtilities* loginUtilities = nullptr;
+    // The prompt for a user's text: context, reference section, "User query: " + text.
+    juce::String formatQueryWithReferences(const juce::String& userText);
+
+    // Sends one question or preset prompt. Never throws for a failed request: the error text is the
+    // answer. `progress` (may be empty) hears the request's stages; without one, progressCallback does.
+    Answer processQuery(const juce::String& userText, const ProgressReceiver& progress = {});
+
+    // The bearer token of the signed-in user, or empty. Logs it only in a masked form.
+    juce::String getAuthToken() const;
+
+    //==============================================================================
+    // Usage numbers
+    void loadUsageData();
+    bool fetchAIUsage(); // blocks for the request; true only when an answer's numbers were taken
+    void saveUsageData();
+    void usageStatus();
+    juce::String getUsageStatusText() const;
+    bool isLimitReached() const;
+    AIUsage getUsage() const;
+    void setUsage(const AIUsage& newUsage);
+
+    // Refuses a request on one AI panel: posts the refusal into its box, Send button and transcript
+    // (any may be null; each is skipped when it no longer exists by then). Returns the message.
+    juce::String enforceAILimits(juce::TextEditor* inputBox, juce::Button* sendButton,
+                                 juce::TextEditor* transcript);
+
+    // Diagnostic: test numbers, then the usage update.
+    void testUsageCallback();
+
+    //==============================================================================
+    // Pieces of a request, exposed for tests.
+    static juce::String buildInitialContext(const juce::StringArray& titlesInTitleOrder,
+                                            const juce::File& referencesFolder);
+    static juce::String buildPrompt(const juce::String& initialContext, const juce::String& referenceSection,
+                                    const juce::String& userText);
+    // {"query": prompt} in the multi-line layout: "{", CRLF, two blanks, member, CRLF, "}". Non-ASCII
+    // characters stay UTF-8; quotes, backslashes and control characters are escaped.
+    static juce::String buildChatRequestBody(const juce::String& prompt);
+    // Reads a chat answer's text; on success `usageSeen` holds the answer's "usage" object (else void).
+    static Answer readChatAnswer(const juce::String& answerText, juce::var& usageSeen);
+
+    // A model's reply to a ~90 KB prompt takes longer than an account request: AI requests get a
+    // limit of their own.
+    static constexpr int chatRequestTimeoutMs = 180000;
+
+    // Source of the bearer token (not owned). Set by the window on the message thread.
+    std::atomic<LoginUtilities*> loginUtilities{nullptr};
+
+    // Receiver for requests that are given none (set before the request, by the thread that sends it).
+    ProgressReceiver progressCallback;
+
+    // Runs on the message thread after the usage numbers change. Set once, before any request.
     std::function<void()> usageUpdateCallback;
 
-    int monthlyUsed = 0;
-    int monthlyLimit = 400;
-    int lifetimeUsed = 0;
-    int lifetimeLimit = 600;
-
 private:
+    void prepareInitialContext();
+    void postUsageUpdate() const;
+
+    juce::CriticalSection initLock;
+    std::atomic<bool> initialized{false};
+    juce::String initialContext;
+
+    mutable juce::CriticalSection usageLock;
+    AIUsage usage;
+
+    // Held for a whole request: the exchange files have fixed names.
+    juce::CriticalSection requestLock;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AIAgent)
 };

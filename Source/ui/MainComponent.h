@@ -41,7 +41,9 @@ class TwoFactorAuthDialog;
 //   account/     sign-in, two-factor, sign-up, hearing tests, Account page (MainComponent_SignIn.cpp,
 //                MainComponent_TwoFactor.cpp, MainComponent_Signup.cpp, MainComponent_Tests.cpp,
 //                MainComponent_AccountPage.cpp)
-//   ai/          KAVO AI page and the preset assistant (MainComponent_AI.cpp)
+//   ai/          KAVO AI page, usage line, progress animation and the preset assistant
+//                (MainComponent_AIChat.cpp, MainComponent_AIUsage.cpp, MainComponent_AIProgress.cpp,
+//                MainComponent_PresetAssistant.cpp)
 //
 // Threads: controls are touched on the message thread only. Work that runs elsewhere (the API thread,
 // workers started with launchWorker, AppState listener calls made on other threads) reaches the window
@@ -263,6 +265,11 @@ public:
     void createAIAssistantPanel();
     void createPresetAIAssistantPanel();
     void sendAIQuestion();
+    void sendAnthropicRequest(const juce::String& question);
+    void runAIChatRequest(const juce::String& question); // worker thread
+    void appendAIChatResponse(const juce::String& answer);
+    void appendAIChatError(const juce::String& message);
+    void restoreAIPanelsAfterRefusal();
     void startAIPresetGeneration(const juce::String& description, bool isFirstPass);
     void startAIProgressTracking();
     void startFilterResponseAnimation();
@@ -392,8 +399,13 @@ public:
     // The component the process-wide filter-response callback updates (message thread only).
     static juce::Component::SafePointer<MainComponent> filterCallbackInstance;
 
-    // AI assistant; the progress state is guarded by aiStateLock.
+    // AI assistant; the progress state is guarded by aiStateLock. Each panel has its own processing
+    // flag and clears only its own: isChatProcessing for the chat, isAIProcessing for the preset assistant.
     std::array<int, 4> aiUsageCounters{0, 400, 0, 600}; // monthly used/limit, lifetime used/limit
+    std::atomic<bool> isChatProcessing{false};
+    // Set when the usage limits refused a panel's request; cleared when newer numbers allow requests.
+    bool chatRefusedByLimits = false;
+    bool presetRefusedByLimits = false;
     bool isFirstChatMessage = true;
     int sessionAIRequestCount = 0;
     int maxSessionAIRequests = 20;

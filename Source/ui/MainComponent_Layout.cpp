@@ -88,9 +88,9 @@ void MainComponent::runInitialDataFetch()
 
     if (aiAgent.fetchAIUsage())
     {
-        aiUsageCounters = {aiAgent.monthlyUsed, aiAgent.monthlyLimit, aiAgent.lifetimeUsed,
-                           aiAgent.lifetimeLimit};
-        aiUsageLabel.setText(aiAgent.getUsageStatusText(), juce::dontSendNotification);
+        const auto usage = aiAgent.getUsage();
+        aiUsageCounters = {usage.monthlyUsed, usage.monthlyLimit, usage.lifetimeUsed, usage.lifetimeLimit};
+        aiUsageLabel.setText(usage.getStatusText(), juce::dontSendNotification);
         log("resized(): AI usage data fetch succeeded");
     }
     else

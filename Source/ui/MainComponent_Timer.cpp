@@ -6,7 +6,7 @@ void MainComponent::timerCallback()
     updateUIFromAppState();
     loginUtilities.checkTokenExpiry();
 
-    if (!isAIProcessing)
+    if (!isAIProcessing && !isChatProcessing)
         return;
 
     const juce::ScopedLock aiLock(aiStateLock);
