@@ -2,6 +2,7 @@
 # Sets up the machine, builds the app (Release) and starts it. Without a display it runs under Xvfb.
 # Unless KAVO_API_BASE_URL is set, it first starts the local stand-in account server on 127.0.0.1
 # (demo accounts, made-up data) and points the app at it; the stand-in stops when the app exits.
+# Arguments go to the stand-in, e.g. "--two-factor sms" makes the demo account ask for a code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,7 +28,7 @@ if [[ -z "${KAVO_API_BASE_URL:-}" ]]; then
     url_file="$(mktemp)"
     trap 'stop_standin; rm -f "$url_file"' EXIT
     trap 'exit 130' INT TERM
-    build/release/tests/standin/kavo_standin_server --url-file "$url_file" &
+    build/release/tests/standin/kavo_standin_server --url-file "$url_file" "$@" &
     standin_pid=$!
     for _ in $(seq 100); do
         [[ -s "$url_file" ]] && break
