@@ -7,7 +7,9 @@
 #include "hearing/FilterResponseUtilities.h"
 #include "hearing/HearingProfileUtilities.h"
 #include "platform/PlatformPaths.h"
+#include "platform/RegularFileReader.h"
 #include "platform/ThreadRandom.h"
+#include "presets/PresetFormatConverter.h"
 #include "presets/PresetUtilities.h"
 
 #include <cmath>
@@ -49,8 +51,11 @@ KAVOFilterProcessor::FilterResponse makeTestResponse()
 PresetParameters readDataLines(const juce::File& presetFile)
 {
     PresetParameters parameters;
+    const auto read = platform::readRegularFile(presetFile, PresetFormatConverter::maxPresetFileBytes);
+    if (!read.succeeded())
+        return parameters;
     juce::StringArray lines;
-    lines.addLines(presetFile.loadFileAsString());
+    lines.addLines(read.asText());
 
     bool inData = false;
     for (const auto& line : lines)

@@ -3,6 +3,7 @@
 
 #include "app/CompanionDataFolder.h"
 #include "platform/PrivateTempFolder.h"
+#include "platform/RegularFileReader.h"
 #include "platform/SiblingTemporaryFile.h"
 
 namespace
@@ -39,7 +40,15 @@ void MainComponent::loadWarningStates()
         return;
     }
 
-    const auto parsed = juce::JSON::parse(file.loadFileAsString());
+    // A few dozen bytes when we wrote it; anything else is not ours to read whole.
+    const auto read = platform::readRegularFile(file, 64 * 1024);
+    if (!read.succeeded())
+    {
+        log("Cannot read warning states: " + file.getFullPathName() + ": " + read.reason);
+        return;
+    }
+
+    const auto parsed = juce::JSON::parse(read.asText());
     auto* object = parsed.getDynamicObject();
     if (object == nullptr)
     {

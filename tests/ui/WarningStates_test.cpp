@@ -39,7 +39,7 @@ TEST_F(WarningStates, LoadingEachKindOfFile)
         std::function<void(const juce::File&)> prepare;
         bool initialFlag;
         bool expectedFlag;
-        const char* expectedLine; // nullptr: nothing logged after reading
+        const char* expectedLine; // nullptr: nothing logged after reading; "%file%" stands for the path
     } cases[] = {
         {"missing", [](const juce::File&) {}, false, false, "No saved warning states found"},
         {"a folder of that name", [](const juce::File& f) { f.createDirectory(); }, false, false,
@@ -61,6 +61,12 @@ TEST_F(WarningStates, LoadingEachKindOfFile)
          "Failed to parse warning states data"},
         {"empty", [](const juce::File& f) { f.replaceWithText(""); }, false, false,
          "Failed to parse warning states data"},
+        // Not waited on, not read without end.
+        {"a FIFO", [](const juce::File& f) { ::mkfifo(f.getFullPathName().toRawUTF8(), 0600); }, true, true,
+         "Cannot read warning states: %file%: is not a regular file"},
+        {"a link to /dev/zero",
+         [](const juce::File& f) { juce::File("/dev/zero").createSymbolicLink(f, true); }, true, true,
+         "Cannot read warning states: %file%: is not a regular file"},
     };
 
     for (const auto& testCase : cases)
@@ -75,7 +81,10 @@ TEST_F(WarningStates, LoadingEachKindOfFile)
 
         EXPECT_EQ(window.hasShownPresetGeneratorAlert, testCase.expectedFlag) << testCase.name;
         if (testCase.expectedLine != nullptr)
-            EXPECT_EQ(log.lines(), std::vector<juce::String>{testCase.expectedLine}) << testCase.name;
+            EXPECT_EQ(log.lines(),
+                      std::vector<juce::String>{
+                          juce::String(testCase.expectedLine).replace("%file%", file().getFullPathName())})
+                << testCase.name;
         else
             EXPECT_TRUE(log.lines().empty()) << testCase.name;
     }
