@@ -10,5 +10,6 @@ void registerAllRouteGroups(RouteTable& routes, RouteContext& context)
     registerHearingTestRoutes(routes, context);
     registerRegistrationRoutes(routes, context);
     registerAccountSettingsRoutes(routes, context);
+    registerAiRoutes(routes, context);
 }
 } // namespace standin

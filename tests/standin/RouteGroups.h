@@ -12,6 +12,7 @@ void registerHearingTestRoutes(RouteTable& routes, RouteContext& context);  // t
 void registerRegistrationRoutes(RouteTable& routes, RouteContext& context); // sign-up
 // e-mail communication, two-factor removal
 void registerAccountSettingsRoutes(RouteTable& routes, RouteContext& context);
+void registerAiRoutes(RouteTable& routes, RouteContext& context); // AI chat, AI usage
 
 // Every group the server answers, in registration order.
 void registerAllRouteGroups(RouteTable& routes, RouteContext& context);

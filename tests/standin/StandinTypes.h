@@ -72,6 +72,17 @@ enum class VerifiedTokenForm
     accessTokenStructure // {"token": "{'access_token': '<token>', 'refresh_token': '...'}"}
 };
 
+// An account's AI request numbers. The chat endpoint counts every request it answers; a used-up limit
+// or a switched-off AI refuses the request.
+struct AiUsage
+{
+    int monthlyUsed = 0;
+    int monthlyLimit = 400;
+    int lifetimeUsed = 0;
+    int lifetimeLimit = 600;
+    bool enabled = true;
+};
+
 struct Account
 {
     std::string email;
@@ -83,5 +94,6 @@ struct Account
     TwoFactorRoad twoFactorRoad = TwoFactorRoad::contactType;
     VerifiedTokenForm verifiedTokenForm = VerifiedTokenForm::plain;
     std::vector<HearingTest> hearingTests;
+    AiUsage ai;
 };
 } // namespace standin
