@@ -137,6 +137,7 @@ ChildProcessRunner::Result ChildProcessRunner::run(const juce::StringArray& argu
     const auto deadline =
         juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax(0, options.timeoutMs);
     auto* const callingThread = juce::Thread::getCurrentThread();
+    auto* const callingJob = juce::ThreadPoolJob::getCurrentThreadPoolJob();
 
     for (;;)
     {
@@ -155,7 +156,8 @@ ChildProcessRunner::Result ChildProcessRunner::run(const juce::StringArray& argu
         if (waited < 0 && errno != EINTR)
             return {Outcome::failedToStart, -1};
 
-        if (callingThread != nullptr && callingThread->threadShouldExit())
+        if ((callingThread != nullptr && callingThread->threadShouldExit()) ||
+            (callingJob != nullptr && callingJob->shouldExit()))
         {
             killAndReap(pid);
             return {Outcome::interrupted, -1};

@@ -7,8 +7,8 @@ namespace platform
 // Runs one program as a child process on POSIX: no shell, stdin from /dev/null, stderr to /dev/null,
 // stdout to /dev/null or, when asked, into a fresh owner-only file. The child never writes into a pipe
 // (one that nobody reads would fill up and stall a chatty child until the limit). The wait polls; at
-// the limit, or when the calling juce::Thread is asked to exit, the child is killed and reaped. A
-// child is never left running.
+// the limit, or when the calling juce::Thread (or thread-pool job) is asked to exit, the child is
+// killed and reaped. A child is never left running.
 class ChildProcessRunner
 {
 public:
@@ -18,7 +18,7 @@ public:
         failedToStart, // program not found, empty argument list, output file or spawn refused
         timedOut,      // still running at the limit: killed and reaped
         signalled,     // ended by a signal; exitCode holds the signal number
-        interrupted    // the calling thread was asked to exit: killed and reaped
+        interrupted    // the calling thread or pool job was asked to exit: killed and reaped
     };
 
     struct Result

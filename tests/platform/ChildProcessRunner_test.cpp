@@ -1,5 +1,6 @@
 #include "platform/ChildProcessRunner.h"
 
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
@@ -167,4 +168,24 @@ TEST(ChildProcessRunner, StdoutFileIsFreshAndOwnerOnly)
     EXPECT_EQ(Runner::run({"true"}, unwritable).outcome, Outcome::failedToStart);
 
     folder.deleteRecursively();
+}
+
+TEST(ChildProcessRunner, StopsWaitingWhenItsPoolJobIsAskedToExit)
+{
+    juce::ThreadPool pool(1);
+    juce::WaitableEvent started;
+    std::atomic<Outcome> outcome{Outcome::exited};
+    pool.addJob(
+        [&]
+        {
+            started.signal();
+            outcome = Runner::run({"sleep", "30"}, 30000).outcome;
+        });
+
+    ASSERT_TRUE(started.wait(5000));
+    juce::Thread::sleep(100);
+    // Cancelling the job (as a dispatcher does when it is destroyed) ends the child at once.
+    EXPECT_TRUE(pool.removeAllJobs(true, 5000));
+    EXPECT_EQ(outcome.load(), Outcome::interrupted);
+    EXPECT_FALSE(hasUnreapedChildren());
 }
