@@ -52,3 +52,78 @@ void AuthTaskDispatcher::notifyListeners(int eventType, juce::var eventData)
                                             { listener(eventType, eventData); });
     }
 }
+
+const juce::String AuthTaskDispatcher::refreshAnswerFileName = "token_refresh_response.json";
+
+void AuthTaskDispatcher::setRequestPerformer(RequestPerformer performer)
+{
+    const juce::ScopedLock lock(performerLock);
+    requestPerformer = std::move(performer);
+}
+
+void AuthTaskDispatcher::queueTokenRefresh(const juce::String& token, RefreshCompletion completion)
+{
+    juce::Logger::writeToLog("Queuing token refresh task");
+    addTask([this, token, completion = std::move(completion)] { refreshToken(token, completion); });
+}
+
+bool AuthTaskDispatcher::requestNewToken(const juce::String& token, juce::String& newToken)
+{
+    account::ApiRequest request;
+    request.method = "POST";
+    request.path = "api/v1/authentication/auth/refresh-token/";
+    request.headers = {account::contentTypeJsonHeader(), account::acceptJsonHeader(),
+                       account::bearerHeader(token)};
+    request.answerFileName = refreshAnswerFileName;
+    request.answerFromStdout = true; // curl's output goes straight into the owner-only answer file
+    request.answerHoldsSecret = true;
+    request.timeoutMs = refreshTimeoutMs;
+
+    RequestPerformer performer;
+    {
+        const juce::ScopedLock lock(performerLock);
+        performer = requestPerformer;
+    }
+    const auto response = performer ? performer(request) : account::ApiClient::perform(request);
+
+    // A token that is empty, null or not in token characters could never be sent: no new token.
+    newToken = response.get("token");
+    return response.ran() && response.isObject() && response.has("token") &&
+           account::isAcceptableToken(newToken);
+}
+
+void AuthTaskDispatcher::refreshToken(const juce::String& token, const RefreshCompletion& completion)
+{
+    juce::Logger::writeToLog("Starting token refresh");
+
+    juce::String newToken;
+    bool succeeded = false;
+    try
+    {
+        succeeded = requestNewToken(token, newToken);
+    }
+    catch (const std::exception& e)
+    {
+        juce::Logger::writeToLog("Token refresh exception: " + juce::String(e.what()));
+    }
+    catch (...)
+    {
+        juce::Logger::writeToLog("Token refresh exception: unknown exception");
+    }
+
+    if (succeeded)
+    {
+        juce::Logger::writeToLog("Token refresh successful");
+        auto* data = new juce::DynamicObject();
+        data->setProperty("token", newToken);
+        notifyListeners(TokenRefreshed, juce::var(data));
+    }
+    else
+    {
+        juce::Logger::writeToLog("Token refresh failed");
+        notifyListeners(TokenRefreshFailed, juce::var());
+    }
+
+    if (completion)
+        completion(succeeded, succeeded ? newToken : juce::String("Failed to refresh token"));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/ApiRequest.h"
 #include "app/TaskDispatcher.h"
 
 #include <functional>
@@ -17,11 +18,18 @@ enum AuthEventType
     NetworkError = 6
 };
 
-// The process-wide dispatcher of the sign-in code. Listeners are always called on the message thread.
+// The process-wide dispatcher of the sign-in code: it runs token refreshes one at a time on its pool.
+// Listeners are always called on the message thread.
 class AuthTaskDispatcher : public TaskDispatcher
 {
 public:
     using Listener = std::function<void(int eventType, juce::var eventData)>;
+    // Called on the dispatcher's thread with (true, new token) or (false, "Failed to refresh token").
+    using RefreshCompletion = std::function<void(bool success, juce::String tokenOrMessage)>;
+    using RequestPerformer = std::function<account::ApiResponse(const account::ApiRequest&)>;
+
+    static constexpr int refreshTimeoutMs = 30000;
+    static const juce::String refreshAnswerFileName; // "token_refresh_response.json"
 
     static AuthTaskDispatcher& getInstance();
     ~AuthTaskDispatcher() override;
@@ -35,9 +43,21 @@ public:
     // Calls every listener in key order: directly on the message thread, posted from any other thread.
     void notifyListeners(int eventType, juce::var eventData);
 
+    // Queues one refresh of `token` (copied now); returns at once. The completion may be empty.
+    void queueTokenRefresh(const juce::String& token, RefreshCompletion completion);
+
+    // The refresh request itself (tests put a stand-in in place; empty: the real transport).
+    void setRequestPerformer(RequestPerformer performer);
+
 private:
     AuthTaskDispatcher();
 
+    void refreshToken(const juce::String& token, const RefreshCompletion& completion);
+    bool requestNewToken(const juce::String& token, juce::String& newToken);
+
     juce::CriticalSection listenerLock;
     std::map<juce::int64, Listener> listeners;
+
+    juce::CriticalSection performerLock;
+    RequestPerformer requestPerformer;
 };

@@ -150,9 +150,9 @@ void MainComponent::onEmailCommunicationToggleClicked()
     emailPreferenceUpdateRunning = true;
     emailCommunicationToggle.setEnabled(false);
 
-    const bool launched = launchWorker(
-        "Email preference update", [this, enabled, email = profileEmailAddress, token = loginUtilities.token]
-        { runEmailPreferenceUpdate(enabled, email, token); });
+    const bool launched = launchWorker("Email preference update", [this, enabled, email = profileEmailAddress,
+                                                                   token = loginUtilities.getToken()]
+                                       { runEmailPreferenceUpdate(enabled, email, token); });
 
     if (!launched)
     {

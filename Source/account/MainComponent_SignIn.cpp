@@ -18,6 +18,14 @@ void MainComponent::attemptLogin()
     logNotAvailable("sign-in");
 }
 
+void MainComponent::showLoginForm()
+{
+    currentView = HearingTests;
+    hasFetchedData = false;
+    statusLabel.setText("Your session has ended. Please sign in again.", juce::dontSendNotification);
+    resized();
+}
+
 void MainComponent::performLogout()
 {
     logNotAvailable("sign-out");

@@ -212,7 +212,7 @@ juce::String AIAgent::getAuthToken() const
         return {};
     }
 
-    const auto token = holder->token;
+    const auto token = holder->getToken();
     if (token.length() >= 9)
         log("AIAgent: Using token for authentication: " + token.substring(0, 4) + "..." +
             token.substring(token.length() - 4));

@@ -68,15 +68,19 @@ MainComponent::MainComponent() : juce::Thread("API Thread"), apiBaseUrl(AppConst
             component->updateAIUsageDisplay();
     };
 
+    // The token watch signs the user out without a click: the window goes back to its login form.
+    loginUtilities.onSessionExpired = [this]
+    { postToUi([](MainComponent& component) { component.showLoginForm(); }); };
+
     if (loginUtilities.loadTokenData() && !loginUtilities.isTokenExpired())
     {
         log("Valid token found during initialization, setting logged in state");
         loginUtilities.setLoggedIn(true);
-        accountUserName = loginUtilities.userFullName;
-        accountUserEmail = loginUtilities.userEmailAddress;
+        accountUserName = loginUtilities.getUserFullName();
+        accountUserEmail = loginUtilities.getUserEmailAddress();
     }
 
-    startTimer(300000);
+    startTimer(LoginUtilities::tokenWatchIntervalMs);
 
     createUsageLabel();
     createLoginForm();

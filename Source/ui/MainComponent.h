@@ -215,6 +215,7 @@ public:
     void updateUIForAutoLogin();
     void attemptLogin();
     void performLogout();
+    void showLoginForm(); // after the session ended without a sign-out (expired or rejected token)
     void showSignupDialog();
     void onSignupSubmitted(const juce::String& fullName, const juce::String& email,
                            const juce::String& password);
