@@ -51,8 +51,7 @@ inline standin::Account aiAccount(standin::AiUsage usage = {})
 
 inline void holdToken(LoginUtilities& holder, const juce::String& token)
 {
-    holder.token = token;
-    holder.expirationTime = juce::Time::currentTimeMillis() + 3600 * 1000;
+    holder.setToken(token, juce::Time::currentTimeMillis() + 3600 * 1000);
 }
 
 // Fresh roots, a stand-in server the app is pointed at, an account signed in with a valid token, and an
