@@ -1,8 +1,7 @@
 #include "generation/MigrationScanner.h"
 
+#include "platform/FileReplacement.h"
 #include "platform/PlatformPaths.h"
-
-#include <sys/stat.h>
 
 namespace
 {
@@ -15,14 +14,6 @@ bool passesThroughLink(const juce::File& file, const juce::File& root)
         if (current.isSymbolicLink())
             return true;
     return false;
-}
-
-bool isRegularFileNotLink(const juce::File& file)
-{
-    struct stat info
-    {
-    };
-    return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool isBelowFactoryFolder(const juce::File& file, const juce::File& root)
@@ -72,7 +63,7 @@ void scanFolder(std::vector<MigrationItem>& items, const MigrationScanner::Folde
         const auto file = entry.getFile();
         if (!file.getFileName().endsWithIgnoreCase(extension))
             continue;
-        if (!isRegularFileNotLink(file))
+        if (!platform::isRegularFileNotLink(file))
         {
             // A FIFO or a device would stall the run that opens it.
             if (!file.isSymbolicLink())

@@ -1,14 +1,11 @@
 #include "platform/SiblingTemporaryFile.h"
 
+#include "platform/FileReplacement.h"
 #include "platform/PlatformPaths.h"
+#include "platform/ProcessQueries.h"
 #include "platform/ThreadRandom.h"
 
 #include <atomic>
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform
 {
@@ -22,21 +19,6 @@ bool isNumber(const juce::String& text)
 {
     return text.isNotEmpty() && text.length() <= 9 && text.containsOnly("0123456789");
 }
-
-bool processIsRunning(int pid)
-{
-    if (pid <= 0)
-        return false;
-    return ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
-bool isRegularFileNotLink(const juce::File& file)
-{
-    struct stat info
-    {
-    };
-    return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
-}
 } // namespace
 
 const juce::RelativeTime SiblingTemporaryFile::staleTemporaryAge = juce::RelativeTime::minutes(10);
@@ -48,7 +30,7 @@ SiblingTemporaryFile::SiblingTemporaryFile(const juce::File& targetFile) : targe
 
     for (;;)
     {
-        const auto suffix = marker + juce::String((int) ::getpid()) + "-" + juce::String(++nameCounter) +
+        const auto suffix = marker + juce::String(currentProcessId()) + "-" + juce::String(++nameCounter) +
                             "-" + juce::String::toHexString(threadRandom().nextInt());
         const auto room = maxFileNameBytes - 1 - suffix.getNumBytesAsUTF8();
         temporary = folder.getChildFile("." + truncateToUtf8Bytes(target.getFileName(), room) + suffix);
@@ -68,21 +50,7 @@ bool SiblingTemporaryFile::replaceTarget()
     if (!temporary.existsAsFile())
         return false;
 
-    const auto temporaryPath = temporary.getFullPathName().toRawUTF8();
-    struct stat replaced
-    {
-    }, written{};
-    if (::stat(target.getFullPathName().toRawUTF8(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
-        ::stat(temporaryPath, &written) == 0)
-    {
-        auto mode = replaced.st_mode & 07777;
-        if ((written.st_mode & 077) == 0)
-            mode &= ~(mode_t) 077; // what was written owner-only stays owner-only
-        if (::chmod(temporaryPath, mode) != 0)
-            return false;
-    }
-
-    return std::rename(temporaryPath, target.getFullPathName().toRawUTF8()) == 0;
+    return replaceFileWith(target, temporary);
 }
 
 bool SiblingTemporaryFile::isTemporaryName(const juce::String& fileName, int* writerPid)
@@ -121,7 +89,7 @@ int SiblingTemporaryFile::removeStaleTemporaries(const juce::File& folder, juce:
         int pid = 0;
         if (!isTemporaryName(file.getFileName(), &pid) || !isRegularFileNotLink(file))
             continue;
-        if (processIsRunning(pid) && entry.getModificationTime() >= oldest)
+        if (isProcessRunning(pid) && entry.getModificationTime() >= oldest)
             continue;
         if (file.deleteFile())
             ++removed;
