@@ -132,11 +132,20 @@ juce::String makeSafeFileName(const juce::String& name)
     }
     kept.push_back(0);
 
-    const auto withoutLeadingDots =
-        juce::String(juce::CharPointer_UTF32(kept.data())).trim().trimCharactersAtStart(". ");
-    auto safe = truncateToUtf8Bytes(withoutLeadingDots, maxSafeFileNameBytes).trimEnd();
+    // A leading dot hides the file (or makes "." and ".."); a leading '~' makes juce::File read the name
+    // as a home folder. Windows drops trailing dots and blanks, so "name." and "name" would be one file.
+    const auto trimmed =
+        juce::String(juce::CharPointer_UTF32(kept.data())).trim().trimCharactersAtStart(".~ ");
+    auto safe = truncateToUtf8Bytes(trimmed, maxSafeFileNameBytes).trimCharactersAtEnd(". ");
     if (safe.isEmpty())
         safe = "unnamed";
+
+    // Windows device names stay devices whatever extension follows ("CON.csv" is the console).
+    const auto stem = safe.upToFirstOccurrenceOf(".", false, false).trimEnd().toUpperCase();
+    const bool numberedDevice = (stem.startsWith("COM") || stem.startsWith("LPT")) && stem.length() == 4 &&
+                                stem.getLastCharacter() >= '1' && stem.getLastCharacter() <= '9';
+    if (numberedDevice || stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+        safe = "_" + safe;
     return safe;
 }
 } // namespace platform

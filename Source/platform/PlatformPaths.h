@@ -37,7 +37,9 @@ juce::String truncateToUtf8Bytes(const juce::String& text, size_t maxBytes);
 
 // Turns an outside name (a server's test name, a typed description) into a legal single file-name
 // component: no separator, no control character (line breaks and tabs become blanks), never empty,
-// never "." or "..", and at most maxSafeFileNameBytes of UTF-8, which leaves room for an extension.
+// never "." or "..", never beginning with '~', never ending in a dot or blank, never a Windows device
+// name ("CON", "NUL", "COM1"...), and at most maxSafeFileNameBytes of UTF-8, which leaves room for an
+// extension.
 constexpr size_t maxSafeFileNameBytes = maxFileNameBytes - 16;
 juce::String makeSafeFileName(const juce::String& name);
 } // namespace platform

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace
 {
@@ -80,6 +81,13 @@ TEST(PlatformPaths, OutsideNamesBecomeOneSafeComponent)
         EXPECT_TRUE(platform::isInsideFolder(folder.getChildFile(safe), folder)) << name;
     }
     EXPECT_EQ(platform::makeSafeFileName("normal name"), "normal name");
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"trailing. . ", "trailing"}, {"CON", "_CON"},        {"nul.txt", "_nul.txt"}, {"com1", "_com1"},
+        {"COM10", "COM10"},           {"Console", "Console"}, {"Test 1", "Test 1"},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(platform::makeSafeFileName(name), expected) << name;
     EXPECT_FALSE(platform::isInsideFolder(folder.getChildFile("../x"), folder));
 }
 
