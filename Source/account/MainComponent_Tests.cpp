@@ -1,85 +1,357 @@
 // The hearing-test list of the Sync Tests page and the download into hearing-profile files.
-//
-// Placeholder until the account work lands: nothing is requested, nothing claims success.
 #include "ui/MainComponent.h"
+
+#include "account/HearingTestList.h"
+#include "account/HearingTestProfile.h"
+#include "platform/PlatformPaths.h"
+#include "ui/ExportWarningDialog.h"
 
 namespace
 {
-void logNotAvailable(const juce::String& what)
+const juce::String accountProfileFolderPath = "C:/ProgramData/Corvane/shared/lib/profile/Server/account";
+
+const juce::String dataExportNoticeMessage =
+    "This action will create a local copy of your test result data on your machine.\n\n"
+    "You should protect these file(s), as they are no longer within our encryption.\n\n"
+    "By proceeding you are agreeing to take claim and responsibility for the safety of your data.";
+
+enum TestsColumn
 {
-    juce::Logger::writeToLog("MainComponent: " + what + " is not available in this build");
+    nameColumn = 1,
+    dateColumn = 2,
+    syncColumn = 3
+};
+
+void log(const juce::String& line)
+{
+    juce::Logger::writeToLog(line);
+}
+
+juce::String testCount(int count)
+{
+    return juce::String(count) + " tests";
 }
 } // namespace
 
+//==============================================================================
+// The list
+
 void MainComponent::fetchTests()
 {
-    logNotAvailable("fetching the hearing tests");
+    const auto token = loginUtilities.getToken();
+    log("fetchTests called with apiToken: " + token.substring(0, 20) +
+        "... (length: " + juce::String(token.length()) + ")");
+
+    sendResultsButton.setEnabled(false);
+    statusLabel.setText("Fetching tests...", juce::dontSendNotification);
+
+    if (!startApiRequest(FetchTests))
+        reportApiThreadBusy();
 }
 
 bool MainComponent::fetchTestsFromServer()
 {
-    logNotAvailable("fetching the hearing tests");
+    juce::Logger::writeToLog("MainComponent: fetching the hearing tests is not available in this build");
     return false;
 }
 
-void MainComponent::showTestsFetchResult(bool, int) {}
-
-void MainComponent::showDataExportNotice()
+bool MainComponent::parseTestsResponse(const juce::var& answer)
 {
-    logNotAvailable("sending results");
+    // Only a list replaces the list: an error object or an HTML page must not empty the table.
+    const auto tests = hearingtests::parseTestList(answer);
+    if (!tests)
+    {
+        log("Tests API answer is not a list of tests; the list is kept");
+        return false;
+    }
+
+    const juce::ScopedLock lock(requestLock);
+    testNames.clear();
+    testIds.clear();
+    testDates.clear();
+    testSyncSelection.clear();
+    for (const auto& test : *tests)
+    {
+        testIds.add(test.id);
+        testNames.add(test.name);
+        testDates.add(test.date);
+    }
+    return true;
 }
 
-void MainComponent::onDataExportAgreed()
+void MainComponent::showTestsFetchResult(bool succeeded, int count)
 {
-    logNotAvailable("sending results");
+    sendResultsButton.setEnabled(true);
+
+    if (succeeded)
+    {
+        testsTable.updateContent();
+        testsTable.repaint();
+        statusLabel.setText("Found " + juce::String(count) + " hearing tests.", juce::dontSendNotification);
+    }
+    else
+    {
+        statusLabel.setText("Failed to fetch tests", juce::dontSendNotification);
+    }
 }
 
-juce::File MainComponent::getServerAccountProfileFolder() const
+void MainComponent::onTestsConnectionError()
 {
-    return {};
+    statusLabel.setText("Connection error: Unable to fetch tests", juce::dontSendNotification);
+    showErrorDialog(
+        "Connection Error",
+        "Unable to fetch hearing tests from the server. Please check your internet connection and "
+        "try again.");
 }
 
-bool MainComponent::isTestAlreadySynced(const juce::String&)
+void MainComponent::showTestsFetchError(const juce::String& message)
 {
-    return false;
+    statusLabel.setText("Error fetching tests: " + message, juce::dontSendNotification);
+    showErrorDialog("Fetch Error", "An error occurred while fetching tests: " + message);
 }
 
-bool MainComponent::fetchTestData(const juce::String&, juce::String&)
+void MainComponent::reportApiThreadBusy()
 {
-    logNotAvailable("downloading a hearing test");
-    return false;
+    sendResultsButton.setEnabled(true);
+    statusLabel.setText("Another request is still running. Please try again in a moment.",
+                        juce::dontSendNotification);
 }
 
-void MainComponent::saveTestDataAsProfile(const juce::String&, const juce::String&)
-{
-    logNotAvailable("saving a hearing test");
-}
-
-void MainComponent::onTestNotSelected(const juce::String&) {}
-
-void MainComponent::onTestAlreadyExists(const juce::String&) {}
-
-void MainComponent::onTestsSyncFinished(int) {}
+//==============================================================================
+// The tests table (message thread). The API thread replaces the lists, so every read holds the lock.
 
 int MainComponent::getNumRows()
 {
-    return 0;
+    const juce::ScopedLock lock(requestLock);
+    return testNames.size();
 }
 
-void MainComponent::paintRowBackground(juce::Graphics&, int, int, int, bool) {}
+void MainComponent::paintRowBackground(juce::Graphics& g, int rowNumber, int width, int height,
+                                       bool rowIsSelected)
+{
+    log("Painting row " + juce::String(rowNumber) + " (" + (rowNumber % 2 == 0 ? "even" : "odd") + ")" +
+        (rowIsSelected ? " selected" : ""));
 
-void MainComponent::paintCell(juce::Graphics&, int, int, int, int, bool) {}
+    juce::Colour fill;
+    if (rowIsSelected)
+        fill = juce::Colour::fromString("ff4E198E").withAlpha((juce::uint8) 0xB2);
+    else if (rowNumber % 2 != 0)
+        fill = juce::Colour::fromString("ff3F1E4F").withAlpha((juce::uint8) 0x80);
+    else
+        fill = juce::Colour::fromString("ff0C0213").withAlpha((juce::uint8) 0x1A);
+
+    g.setColour(fill);
+    g.fillRect(0, 0, width, height);
+}
+
+void MainComponent::paintCell(juce::Graphics& g, int rowNumber, int columnId, int width, int height,
+                              bool rowIsSelected)
+{
+    g.setColour(rowIsSelected ? juce::Colour(0xFFFFFFFF) : juce::Colour(0xFFD3D3D3));
+    g.setFont(14.0f);
+
+    juce::String text;
+    bool marked = false;
+    {
+        const juce::ScopedLock lock(requestLock);
+        if (rowNumber < 0 || rowNumber >= testNames.size())
+            return;
+
+        if (columnId == nameColumn)
+            text = testNames[rowNumber];
+        else if (columnId == dateColumn)
+            text = testDates[rowNumber];
+        else if (columnId == syncColumn)
+        {
+            while (testSyncSelection.size() <= (size_t) rowNumber)
+                testSyncSelection.push_back(true);
+            marked = testSyncSelection[(size_t) rowNumber];
+        }
+    }
+
+    if (columnId == nameColumn || columnId == dateColumn)
+    {
+        g.drawText(text, 5, 0, width - 10, height, juce::Justification::centredLeft, true);
+        return;
+    }
+    if (columnId != syncColumn)
+        return;
+
+    const float s = 0.6f * (float) height;
+    const float x = ((float) width - s) / 2.0f;
+    const float y = ((float) height - s) / 2.0f;
+    const float cornerRadius = 0.2f * s;
+
+    g.setColour(rowIsSelected ? juce::Colour(0xFF333333) : juce::Colour(0xFF222222));
+    g.fillRoundedRectangle(x, y, s, s, cornerRadius);
+    g.setColour(juce::Colour(0xFF666666));
+    g.drawRoundedRectangle(x, y, s, s, cornerRadius, 1.0f);
+
+    if (marked)
+    {
+        juce::Path tick;
+        tick.startNewSubPath(x + 0.2f * s, y + 0.5f * s);
+        tick.lineTo(x + 0.4f * s, y + 0.8f * s);
+        tick.lineTo(x + 0.8f * s, y + 0.2f * s);
+        g.setColour(juce::Colours::white);
+        g.strokePath(tick, juce::PathStrokeType(0.15f * s, juce::PathStrokeType::curved,
+                                                juce::PathStrokeType::rounded));
+    }
+}
 
 juce::Component* MainComponent::refreshComponentForCell(int, int, bool,
                                                         juce::Component* existingComponentToUpdate)
 {
+    // No cell holds a component, so there is never one to reuse or delete.
     jassert(existingComponentToUpdate == nullptr);
-    return existingComponentToUpdate;
+    juce::ignoreUnused(existingComponentToUpdate);
+    return nullptr;
 }
 
-void MainComponent::cellClicked(int, int, const juce::MouseEvent&) {}
+void MainComponent::cellClicked(int rowNumber, int columnId, const juce::MouseEvent&)
+{
+    if (columnId != syncColumn)
+        return;
+
+    juce::String name;
+    bool nowMarked = false;
+    {
+        const juce::ScopedLock lock(requestLock);
+        if (rowNumber < 0 || rowNumber >= testNames.size())
+            return;
+
+        while (testSyncSelection.size() <= (size_t) rowNumber)
+            testSyncSelection.push_back(true);
+        nowMarked = !testSyncSelection[(size_t) rowNumber];
+        testSyncSelection[(size_t) rowNumber] = nowMarked;
+        name = testNames[rowNumber];
+    }
+
+    testsTable.repaintRow(rowNumber);
+    log("Test " + name + " sync selection changed to " + (nowMarked ? "selected" : "unselected"));
+}
 
 int MainComponent::getColumnAutoSizeWidth(int)
 {
-    return 0;
+    return 100;
+}
+
+//==============================================================================
+// The download
+
+void MainComponent::showDataExportNotice()
+{
+    const juce::Component::SafePointer<MainComponent> target(this);
+    dataExportNoticeDialog = ExportWarningDialog::show(
+        this, "Data Export Notice", dataExportNoticeMessage,
+        [target]
+        {
+            if (auto* component = target.getComponent())
+                component->onDataExportAgreed();
+        },
+        [target]
+        {
+            if (auto* component = target.getComponent())
+                component->onDataExportCancelled();
+        });
+}
+
+void MainComponent::onDataExportAgreed()
+{
+    sendResultsButton.setEnabled(false);
+    statusLabel.setText("Sending results to KAVO Studio...", juce::dontSendNotification);
+
+    if (!startApiRequest(SyncTests))
+        reportApiThreadBusy();
+}
+
+void MainComponent::onDataExportCancelled()
+{
+    sendResultsButton.setEnabled(true);
+    statusLabel.setText({}, juce::dontSendNotification);
+}
+
+juce::File MainComponent::getServerAccountProfileFolder()
+{
+    return platform::resolveProgramPath(accountProfileFolderPath);
+}
+
+bool MainComponent::isTestAlreadySynced(const juce::String& testId)
+{
+    juce::String name;
+    {
+        const juce::ScopedLock lock(requestLock);
+        const auto index = testIds.indexOf(testId);
+        if (index >= 0)
+            name = testNames[index];
+    }
+
+    // The same file-name rule as the writer, so a written test is always found again.
+    const auto file = hearingtests::profileFileForTest(getServerAccountProfileFolder(), name);
+    return file != juce::File() && file.exists();
+}
+
+MainComponent::TestDataOutcome MainComponent::fetchTestData(const juce::String& testId, juce::String&)
+{
+    juce::Logger::writeToLog("MainComponent: downloading test " + testId + " is not available in this build");
+    return TestDataOutcome::failed;
+}
+
+bool MainComponent::saveTestDataAsProfile(const juce::String& testName, const juce::String& rows)
+{
+    const auto target = hearingtests::profileFileForTest(getServerAccountProfileFolder(), testName);
+    if (!hearingtests::writeProfileFile(target, hearingtests::profileCsvText(rows)))
+    {
+        log("Failed to save hearing profile with name: " + testName);
+        return false;
+    }
+
+    log("Saved hearing profile with name: " + testName);
+    return true;
+}
+
+void MainComponent::onTestNotSelected(const juce::String& testName)
+{
+    statusLabel.setText("Test '" + testName + "' not selected, skipping...", juce::dontSendNotification);
+}
+
+void MainComponent::onTestIdRefused(const juce::String& testName)
+{
+    statusLabel.setText("Test '" + testName + "' has an invalid id, skipping...", juce::dontSendNotification);
+}
+
+void MainComponent::onTestAlreadyExists(const juce::String& testId)
+{
+    statusLabel.setText("Test " + testId + " already exists, skipping...", juce::dontSendNotification);
+}
+
+void MainComponent::onTestNotSaved(const juce::String& testName)
+{
+    statusLabel.setText("Test '" + testName + "' could not be saved, skipping...",
+                        juce::dontSendNotification);
+}
+
+void MainComponent::showTestDataError(const juce::String& testId, const juce::String& message)
+{
+    statusLabel.setText("Error fetching test " + testId + ": " + message, juce::dontSendNotification);
+    showErrorDialog("Test Data Error",
+                    "An error occurred while fetching test data for test ID " + testId + ": " + message);
+}
+
+void MainComponent::onTestsSyncFinished(const TestSyncSummary& summary)
+{
+    sendResultsButton.setEnabled(true);
+
+    juce::StringArray parts;
+    if (summary.tokenRejected)
+        parts.add("Sync stopped: the server did not accept your sign-in.");
+    if (summary.synced > 0)
+        parts.add(testCount(summary.synced) + " synced successfully to CSV.");
+    if (summary.notSaved > 0)
+        parts.add(testCount(summary.notSaved) + " could not be saved.");
+    if (summary.tokenRejected)
+        parts.add("Please try again.");
+
+    const auto text = parts.isEmpty() ? juce::String("No new tests to sync.") : parts.joinIntoString(" ");
+    statusLabel.setText(text, juce::dontSendNotification);
 }

@@ -227,19 +227,42 @@ public:
     void onRegistrationError();
     void onRegistrationConnectionError();
     void onRegistrationException(const juce::String& message);
+    bool fetchUserProfile();
+
+    // Hearing tests (account/MainComponent_Tests.cpp). The fetch and download run on the API thread;
+    // the on*/show* steps run on the message thread.
+    enum class TestDataOutcome
+    {
+        fetched,
+        failed,       // no usable data; the run goes on with the next test
+        tokenRejected // the server rejected the sign-in; the run stops
+    };
+    struct TestSyncSummary
+    {
+        int synced = 0;             // files written
+        int notSaved = 0;           // fetched, but the file could not be written
+        bool tokenRejected = false; // the run stopped at a rejected sign-in
+    };
     void fetchTests();
     bool fetchTestsFromServer();
+    bool parseTestsResponse(const juce::var& answer);
     void showTestsFetchResult(bool succeeded, int count);
-    bool fetchUserProfile();
+    void onTestsConnectionError();
+    void showTestsFetchError(const juce::String& message);
     void showDataExportNotice();
     void onDataExportAgreed();
-    juce::File getServerAccountProfileFolder() const;
+    void onDataExportCancelled();
+    static juce::File getServerAccountProfileFolder();
     bool isTestAlreadySynced(const juce::String& testId);
-    bool fetchTestData(const juce::String& testId, juce::String& rows);
-    void saveTestDataAsProfile(const juce::String& testName, const juce::String& rows);
+    TestDataOutcome fetchTestData(const juce::String& testId, juce::String& rows);
+    bool saveTestDataAsProfile(const juce::String& testName, const juce::String& rows);
     void onTestNotSelected(const juce::String& testName);
+    void onTestIdRefused(const juce::String& testName);
     void onTestAlreadyExists(const juce::String& testId);
-    void onTestsSyncFinished(int syncedCount);
+    void onTestNotSaved(const juce::String& testName);
+    void showTestDataError(const juce::String& testId, const juce::String& message);
+    void onTestsSyncFinished(const TestSyncSummary& summary);
+    void reportApiThreadBusy();
     void showOperationError(const juce::String& message);
     void onUnknownLoginError();
 
@@ -375,9 +398,10 @@ public:
     int apiRequestType = FetchTests; // written before every start of the API thread
     juce::CriticalSection requestLock;
     juce::String requestPassword, requestFullName, requestSignupEmail;
+    // The listed hearing tests (one row each) and their sync marks; every reader and writer, the table
+    // model included, holds requestLock.
     juce::StringArray testNames, testIds, testDates;
     std::vector<bool> testSyncSelection;
-    juce::var testsResponse;
     juce::String accountUserName, accountUserEmail;
     // The e-mail address of the last profile answer (message thread only); empty before the first.
     juce::String profileEmailAddress;

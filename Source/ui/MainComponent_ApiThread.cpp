@@ -1,6 +1,9 @@
 // The API thread: one account or hearing-test request per start; results are posted to the window.
 #include "ui/MainComponent.h"
 
+#include "account/HearingTestList.h"
+#include "platform/PlatformPaths.h"
+
 namespace
 {
 // A run posts its result as its last step; allow it this long to finish before refusing a new start.
@@ -55,9 +58,8 @@ void MainComponent::run()
         }
         else if (request == SyncTests)
         {
-            const auto folder = getServerAccountProfileFolder();
-            if (folder != juce::File() && !folder.exists())
-                folder.createDirectory();
+            // A folder that cannot be made shows as files that could not be saved.
+            platform::createFolderTree(getServerAccountProfileFolder());
 
             juce::StringArray ids, names;
             std::vector<bool> selection;
@@ -70,7 +72,7 @@ void MainComponent::run()
                 selection = testSyncSelection;
             }
 
-            int synced = 0;
+            TestSyncSummary summary;
             for (int i = 0; i < ids.size() && !threadShouldExit(); ++i)
             {
                 const auto id = ids[i];
@@ -83,6 +85,14 @@ void MainComponent::run()
                     continue;
                 }
 
+                // The id goes into the address, the argument list and a file name.
+                if (!hearingtests::isAcceptableTestId(id))
+                {
+                    juce::Logger::writeToLog("Skipping test '" + name + "': its id is not a valid test id");
+                    postToUi([name](MainComponent& component) { component.onTestIdRefused(name); });
+                    continue;
+                }
+
                 if (isTestAlreadySynced(id))
                 {
                     postToUi([id](MainComponent& component) { component.onTestAlreadyExists(id); });
@@ -90,14 +100,28 @@ void MainComponent::run()
                 }
 
                 juce::String rows;
-                if (fetchTestData(id, rows) && !threadShouldExit())
+                const auto outcome = fetchTestData(id, rows);
+                // Every further request would carry the same rejected token: stop here.
+                if (outcome == TestDataOutcome::tokenRejected)
                 {
-                    saveTestDataAsProfile(name, rows);
-                    ++synced;
+                    summary.tokenRejected = true;
+                    break;
+                }
+                if (outcome != TestDataOutcome::fetched || threadShouldExit())
+                    continue;
+
+                if (saveTestDataAsProfile(name, rows))
+                {
+                    ++summary.synced;
+                }
+                else
+                {
+                    ++summary.notSaved;
+                    postToUi([name](MainComponent& component) { component.onTestNotSaved(name); });
                 }
             }
 
-            postToUi([synced](MainComponent& component) { component.onTestsSyncFinished(synced); });
+            postToUi([summary](MainComponent& component) { component.onTestsSyncFinished(summary); });
         }
     }
     catch (const std::exception& e)
