@@ -2,7 +2,9 @@
 // requests that change them.
 #include "ui/MainComponent.h"
 
+#include "account/ApiRequest.h"
 #include "app/AppConstants.h"
+#include "app/AppState.h"
 #include "platform/WebBrowser.h"
 #include "ui/CustomErrorDialog.h"
 #include "ui/DialogPainting.h"
@@ -16,6 +18,20 @@ void log(const juce::String& line)
 }
 
 const juce::String placeholderEmail = "user@example.com";
+
+// Logs the server's reason for a refused update: its "error" text, else its "detail" text.
+void logAnswerError(const juce::String& prefix, const account::ApiResponse& response)
+{
+    if (response.has("error"))
+        log(prefix + response.get("error"));
+    else if (response.has("detail"))
+        log(prefix + response.get("detail"));
+    else if (response.httpStatus > 0)
+        log(prefix + "not confirmed by the server (HTTP " + juce::String(response.httpStatus) +
+            "): " + response.text);
+    else
+        log(prefix + "not confirmed by the server: " + response.text);
+}
 
 juce::String enabledText(bool enabled)
 {
@@ -164,17 +180,7 @@ void MainComponent::onEmailCommunicationToggleClicked()
 void MainComponent::runEmailPreferenceUpdate(bool enabled, const juce::String& email,
                                              const juce::String& token)
 {
-    bool updated = false;
-    try
-    {
-        updated = updateEmailCommunication(enabled, email, token);
-    }
-    catch (const std::exception& e)
-    {
-        log("Exception in updateEmailCommunication: " + juce::String(e.what()));
-    }
-
-    if (updated)
+    if (updateEmailCommunication(enabled, email, token))
         postToUi([enabled](MainComponent& component) { component.onEmailPreferenceUpdated(enabled); });
     else
         postToUi([enabled](MainComponent& component) { component.onEmailPreferenceUpdateFailed(!enabled); });
@@ -203,14 +209,146 @@ std::unique_ptr<CustomErrorDialog> MainComponent::createTwoFactorSetupDialog()
         "Enabling 2FA requires additional verification steps that must be completed in the web application.");
 }
 
-bool MainComponent::updateEmailCommunication(bool, const juce::String&, const juce::String&)
+bool MainComponent::updateEmailCommunication(bool enabled, const juce::String& email,
+                                             const juce::String& token)
 {
-    log("MainComponent: changing the e-mail preference is not available in this build");
+    if (!AppState::getInstance().isLoggedIn() || token.isEmpty())
+    {
+        log("Cannot update email communication - not logged in or token empty");
+        return false;
+    }
+
+    const auto path = juce::String("api/v1/feedback/") + (enabled ? "subscribe/" : "unsubscribe/");
+    log("API Request - Update Email Communication Preference");
+    log("URL: " + apiBaseUrl + path);
+
+    // The address of the last profile answer held in memory; files in the temporary folder may be stale.
+    if (email.isEmpty())
+    {
+        log("Error: No valid email found for subscription update");
+        return false;
+    }
+    log("Using email from profile: " + email);
+
+    account::ApiRequest request;
+    request.method = "POST";
+    request.path = path;
+    request.headers = {account::bearerHeader(token), account::contentTypeJsonHeader()};
+    request.body = "{ \"email\": " + account::jsonString(email) + " }";
+    request.payloadFileName = "email_pref_request.json";
+    request.answerFileName = "email_pref_response.json";
+
+    log("Executing command using ProcessUtils::runCommandSilentlyBlocking");
+    const auto response = account::ApiClient::perform(request, apiBaseUrl);
+
+    if (!response.ran())
+    {
+        if (response.refusal.isNotEmpty())
+            log("Request not sent: " + response.refusal);
+        log("Failed to execute curl command. Return code: " + juce::String(response.exitCode));
+        return false;
+    }
+    if (response.text.isEmpty())
+    {
+        log("Response file does not exist");
+        return false;
+    }
+
+    log("Email preference update response: " + response.text);
+    if (!response.isObject())
+    {
+        log("Invalid JSON response: " + response.text);
+        return false;
+    }
+
+    if (response.has("success") && (bool) response.json["success"])
+    {
+        log("Successfully updated email communication preference");
+        return true;
+    }
+
+    logAnswerError("Error updating email communication preference: ", response);
     return false;
 }
 
 bool MainComponent::updateTwoFactorAuth(bool)
 {
-    log("MainComponent: changing two-factor authentication is not available in this build");
+    try
+    {
+        return requestTwoFactorRemoval(loginUtilities.getToken());
+    }
+    catch (const std::exception& e)
+    {
+        log("Exception in updateTwoFactorAuth: " + juce::String(e.what()));
+        return false;
+    }
+}
+
+bool MainComponent::requestTwoFactorRemoval(const juce::String& token)
+{
+    if (!AppState::getInstance().isLoggedIn() || token.isEmpty())
+    {
+        log("Cannot update 2FA - not logged in or token empty");
+        return false;
+    }
+
+    const juce::String path = "api/v1/authentication/two-factor-authentication/remove-authenticator/";
+    log("API Request - Update Two-Factor Authentication");
+    log("URL: " + apiBaseUrl + path);
+
+    account::ApiRequest request;
+    request.method = "DELETE";
+    request.path = path;
+    request.headers = {account::contentTypeJsonHeader(), account::acceptJsonHeader(),
+                       account::bearerHeader(token)};
+    request.answerFileName = "twofa_response.json";
+    request.removeAnswerAfterRead = true;
+    request.recordHttpStatus = true;
+    request.statusFileName = "twofa_status.txt";
+    request.commandLogPrefix = "Executing command: ";
+
+    const auto response = account::ApiClient::perform(request, apiBaseUrl);
+    if (!response.ran())
+    {
+        if (response.refusal.isNotEmpty())
+            log("Request not sent: " + response.refusal);
+        log("Failed to execute curl command");
+        return false;
+    }
+    if (response.httpStatus <= 0)
+    {
+        log("Status file does not exist");
+        return false;
+    }
+
+    const int status = response.httpStatus;
+    log("HTTP Status Code: " + juce::String(status));
+    if (status == 204)
+    {
+        log("Successfully disabled 2FA (204 No Content)");
+        return true;
+    }
+
+    if (response.text.isEmpty())
+    {
+        log("Response file does not exist");
+        return false;
+    }
+
+    log("2FA update response: " + response.text);
+    if (!response.isObject())
+    {
+        log("Invalid JSON response: " + response.text);
+        return false;
+    }
+
+    // Only a confirmed removal counts: a 2xx that says so, or 204 above.
+    if (status >= 200 && status < 300 && response.has("success") && (bool) response.json["success"])
+    {
+        log("Successfully updated 2FA preference");
+        return true;
+    }
+
+    logAnswerError("Error updating 2FA preference: ", response);
     return false;
 }

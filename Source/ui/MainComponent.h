@@ -476,6 +476,10 @@ private:
     // AppState mirroring
     void applyLoginStateToButton();
 
+    // Requests without their exception handlers (account/MainComponent_AccountPage.cpp)
+    bool requestEmailCommunicationChange(bool enabled, const juce::String& email, const juce::String& token);
+    bool requestTwoFactorRemoval(const juce::String& token);
+
     // Logo (ui/MainComponent_Paint.cpp)
     static juce::Image loadLogoImage();
 
