@@ -227,15 +227,24 @@ juce::Image SignupDialog::brighten(const juce::Image& picture)
     auto result = picture.convertedToFormat(juce::Image::ARGB);
     result.duplicateIfShared();
 
+    // Scaling R, G and B by one factor keeps hue and saturation and scales the brightness (their
+    // maximum) by it: 1.4, or less where that would pass full brightness.
     const juce::Image::BitmapData pixels(result, juce::Image::BitmapData::readWrite);
     for (int y = 0; y < pixels.height; ++y)
         for (int x = 0; x < pixels.width; ++x)
         {
-            const auto colour = pixels.getPixelColour(x, y);
-            float hue = 0.0f, saturation = 0.0f, brightness = 0.0f;
-            colour.getHSB(hue, saturation, brightness);
-            pixels.setPixelColour(
-                x, y, juce::Colour(hue, saturation, juce::jmin(1.0f, brightness * 1.4f), colour.getAlpha()));
+            auto& pixel = *reinterpret_cast<juce::PixelARGB*>(pixels.getPixelPointer(x, y));
+            pixel.unpremultiply();
+            const int brightest = juce::jmax(pixel.getRed(), pixel.getGreen(), pixel.getBlue());
+            if (brightest > 0)
+            {
+                const float factor = juce::jmin(1.4f, 255.0f / (float) brightest);
+                const auto scaled = [factor](juce::uint8 channel)
+                { return (juce::uint8) juce::jmin(255, juce::roundToInt((float) channel * factor)); };
+                pixel.setARGB(pixel.getAlpha(), scaled(pixel.getRed()), scaled(pixel.getGreen()),
+                              scaled(pixel.getBlue()));
+            }
+            pixel.premultiply();
         }
     return result;
 }
