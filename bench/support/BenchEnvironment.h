@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace benchsupport
+{
+// A temporary common data folder (KAVO_PROGRAMDATA) whose shared profile library holds a given number of
+// profiles: the factory profiles 09 and 10 that the selection looks for, the rest downloaded tests with
+// losses spread over all four limiter categories. Removed again at the end.
+class ProfileLibrary
+{
+public:
+    explicit ProfileLibrary(int numProfiles);
+    ~ProfileLibrary();
+
+    ProfileLibrary(const ProfileLibrary&) = delete;
+    ProfileLibrary& operator=(const ProfileLibrary&) = delete;
+
+    juce::File getSharedFolder() const;
+    juce::File getLogFile() const { return root.getChildFile("output.log"); }
+
+private:
+    juce::File root;
+};
+
+// Sends standard output and standard error (the log and the filter diagnostics) into a file for its
+// lifetime, as a started app's output goes to a file, and restores them at the end, so the benchmark's
+// own report stays readable. Everything written meanwhile reaches the file before the streams return.
+class ScopedOutputToFile
+{
+public:
+    explicit ScopedOutputToFile(const juce::File& file);
+    ~ScopedOutputToFile();
+
+    ScopedOutputToFile(const ScopedOutputToFile&) = delete;
+    ScopedOutputToFile& operator=(const ScopedOutputToFile&) = delete;
+
+    // Empties the file (call between iterations, timing paused, so it does not grow without end).
+    void truncate();
+
+private:
+    int fileDescriptor = -1;
+    int savedOutput = -1;
+    int savedError = -1;
+};
+} // namespace benchsupport
