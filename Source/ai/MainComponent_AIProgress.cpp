@@ -34,9 +34,7 @@ void MainComponent::updateThinkingAnimation(const juce::String& progressText)
         const int bannerEnd = bannerStart + secondPassBannerLength;
         if (bannerStart >= 0 && text[bannerEnd] == '\n')
         {
-            presetAiTranscript.setText(text.substring(0, bannerEnd) + "\n" + secondPassProgressText + dotText,
-                                       false);
-            presetAiTranscript.moveCaretToEnd();
+            showPresetTranscript(text.substring(0, bannerEnd) + "\n" + secondPassProgressText + dotText);
         }
     }
 }

@@ -1,28 +1,470 @@
-// The preset assistant of the Preset Generator page.
-//
-// Placeholder until the preset assistant lands: nothing is sent, nothing claims an answer.
+// The preset assistant of the Preset Generator page: a typed description becomes sub-preset selections
+// and a DRIVE from the AI, composed into "AI_A" / "AI_B" on a worker thread and saved on the message
+// thread. The second, refining pass is in MainComponent_PresetSecondPass.cpp.
 #include "ui/MainComponent.h"
+
+#include "ai/PresetAnswerReader.h"
+#include "app/AppConstants.h"
+#include "app/AppState.h"
+#include "hearing/FilterResponseUtilities.h"
+#include "presets/PresetUtilities.h"
+
+#include <atomic>
 
 namespace
 {
-void logNotAvailable(const juce::String& what)
+void log(const juce::String& line)
 {
-    juce::Logger::writeToLog("MainComponent: " + what + " is not available in this build");
+    juce::Logger::writeToLog(line);
 }
+
+// True: the next composition is "AI_A". Advanced only when a preset was written.
+std::atomic<bool> aiPresetNameToggle{true};
+
+const juce::String inputHintText = "Ask about preset generation...";
+const juce::String firstWelcomeText = "Welcome to Preset AI Assistant! Tell me how you want it to sound.";
+const juce::String resetWelcomeText =
+    "Welcome to the Preset AI Assistant & Randomizer! Tell me how you want your preset to sound.";
+const juce::String resetInstructionsText =
+    "1. Press the \"Get Started\" button and we will generate a personalized preset for you.\n\n"
+    "2. Press the \"Randomize\" button to generate AUTO_A and AUTO_B presets with minimal heuristic "
+    "guidance.\n\n"
+    "3. Press the \"Batch Presets\" button to batch generate 5 presets.\n\n"
+    "4. Tell AI how you want your preset to sound in the text box below to get your personalized preset made "
+    "for you.";
 } // namespace
 
 void MainComponent::createPresetAIAssistantPanel()
 {
-    logNotAvailable("the preset assistant");
+    addChildComponent(presetAiQuestionBox);
+    presetAiQuestionBox.setMultiLine(false, false);
+    presetAiQuestionBox.setReturnKeyStartsNewLine(false);
+    presetAiQuestionBox.setReadOnly(false);
+    presetAiQuestionBox.setScrollbarsShown(true);
+    presetAiQuestionBox.setCaretVisible(true);
+    presetAiQuestionBox.setPopupMenuEnabled(true);
+    presetAiQuestionBox.hintText = inputHintText;
+    presetAiQuestionBox.repaint();
+    presetAiQuestionBox.maxCharsPerLine = 65;
+    presetAiQuestionBox.referenceWidth = 400;
+    presetAiQuestionBox.referenceCharsPerLine = 65;
+    presetAiQuestionBox.addListener(this);
+
+    addChildComponent(presetAiSendButton);
+    presetAiSendButton.setButtonText("Send");
+    presetAiSendButton.setLookAndFeel(&pillButtonLookAndFeel);
+    presetAiSendButton.addListener(this);
+    presetAiSendButton.setColour(juce::TextButton::buttonColourId, juce::Colour(0xFFD00FF2));
+    presetAiSendButton.setColour(juce::TextButton::textColourOffId, juce::Colours::white);
+
+    addChildComponent(presetAiTranscript);
+    presetAiTranscript.setLookAndFeel(&aiResponseLookAndFeel);
+    presetAiTranscript.setMultiLine(true, true);
+    presetAiTranscript.setReturnKeyStartsNewLine(true);
+    presetAiTranscript.setReadOnly(true);
+    presetAiTranscript.setScrollbarsShown(true);
+    presetAiTranscript.setCaretVisible(false);
+    presetAiTranscript.setPopupMenuEnabled(true);
+    presetAiTranscript.setText(firstWelcomeText, false);
+
+    addChildComponent(presetAiStatusLabel);
+    presetAiStatusLabel.setText({}, juce::dontSendNotification);
+    presetAiStatusLabel.setFont(juce::Font(16.0f));
+    presetAiStatusLabel.setColour(juce::Label::textColourId, juce::Colour(0xFFD3D3D3));
 }
 
-void MainComponent::startAIPresetGeneration(const juce::String&, bool)
+juce::String MainComponent::createAIPresetSelectionPrompt(const juce::String& description,
+                                                          const juce::StringArray& categories,
+                                                          const PresetAssistant::Catalogue& catalogue)
 {
-    logNotAvailable("startAIPresetGeneration");
+    const auto prompt = PresetAssistant::buildSelectionPrompt(
+        description, categories, catalogue, FilterResponseUtilities::getFilterDataForAIAnalysis());
+    log("Created AI preset selection prompt: " + prompt.substring(0, 200) + "...");
+    return prompt;
 }
 
-void MainComponent::startAIProgressTracking() {}
+//==============================================================================
+// Start of a pass: callable on the message thread (first pass) and on the second-pass starter thread.
 
-void MainComponent::startFilterResponseAnimation() {}
+void MainComponent::startAIPresetGeneration(const juce::String& description, bool isFirstPass)
+{
+    if (aiAgent.isLimitReached())
+    {
+        {
+            // Stopped before the refusal reaches the transcript, so no animation step overwrites it.
+            const juce::ScopedLock lock(aiStateLock);
+            isAIProcessing = false;
+            isSecondPassActive = false;
+            isCurrentlyInFirstPass = false;
+        }
+        aiAgent.enforceAILimits(&presetAiQuestionBox, &presetAiSendButton, &presetAiTranscript);
+        postToUi([](MainComponent& component) { component.restorePresetPageAfterRefusal(); });
+        return;
+    }
 
-void MainComponent::resetPresetAssistantUI() {}
+    {
+        const juce::ScopedLock lock(aiStateLock);
+        if (isFirstPass)
+        {
+            isSecondPassActive = false;
+            isCurrentlyInFirstPass = true;
+            log("Starting first pass - animation enabled, first pass active");
+        }
+        else
+        {
+            isSecondPassActive = true;
+            log("Starting second pass - animation enabled, second pass active");
+        }
+        isAIProcessing = true;
+    }
+
+    if (!launchWorker("AI Preset Generation", [this, description, isFirstPass]
+                      { generateAIPresetFromDescription(description, isFirstPass); }))
+        postToUi([isFirstPass](MainComponent& component)
+                 { component.showAIPresetFailure("The request could not be started.", isFirstPass); });
+}
+
+void MainComponent::startAIProgressTracking()
+{
+    bool secondPass = false;
+    {
+        const juce::ScopedLock lock(aiStateLock);
+        aiDotCount = 0;
+        isAIProcessing = true;
+        aiElapsedText = "0s";
+        aiStartTimeMs = juce::Time::currentTimeMillis();
+        secondPass = isSecondPassActive;
+    }
+
+    postToUi(
+        [secondPass](MainComponent& component)
+        {
+            component.startTimer(500);
+            component.generatorStatusLabel.setText(secondPass ? "Analyzing filter response" : "Thinking",
+                                                   juce::dontSendNotification);
+        });
+    log("AI processing started - tracking time");
+}
+
+void MainComponent::finishAIRequestProgress()
+{
+    bool secondPass = false;
+    {
+        const juce::ScopedLock lock(aiStateLock);
+        isAIProcessing = false;
+        secondPass = isSecondPassActive;
+    }
+
+    if (!secondPass)
+        postToUi(
+            [](MainComponent& component)
+            {
+                component.generatorStatusLabel.setText("Done", juce::dontSendNotification);
+                component.presetAiStatusLabel.setText({}, juce::dontSendNotification);
+            });
+}
+
+void MainComponent::startFilterResponseAnimation()
+{
+    {
+        const juce::ScopedLock lock(aiStateLock);
+        aiDotCount = 0;
+        isAIProcessing = true;
+        isSecondPassActive = true;
+        aiElapsedText = "0s";
+        aiStartTimeMs = juce::Time::currentTimeMillis();
+    }
+    startTimer(500);
+
+    postToUi(
+        [](MainComponent& component)
+        {
+            component.generatorStatusLabel.setText("Analyzing filter response", juce::dontSendNotification);
+            log("Filter response animation started - timer active");
+        });
+}
+
+//==============================================================================
+// The worker of one pass.
+
+void MainComponent::generateAIPresetFromDescription(const juce::String& description, bool isFirstPass)
+{
+    // Every way out posts exactly one ending step, so the page never stays disabled or animated.
+    try
+    {
+        startAIProgressTracking();
+        postToUi(
+            [isFirstPass](MainComponent& component)
+            {
+                if (isFirstPass)
+                {
+                    component.generatorStatusLabel.setText("Generating AI preset...",
+                                                           juce::dontSendNotification);
+                    component.presetAiTranscript.setText("Creating a preset based on your description...",
+                                                         false);
+                }
+                else
+                {
+                    component.startFilterResponseAnimation();
+                }
+            });
+
+        if (!aiAgent.isInitialized())
+            aiAgent.initialize();
+
+        PresetAssistant::Catalogue catalogue;
+        for (const auto& category : PresetAssistant::getCategories())
+        {
+            log("Getting subpresets for category: " + category);
+            const auto names = PresetUtilities::getAvailableSubpresetsByCategory(category);
+            log("Retrieved " + juce::String(names.size()) + " presets for category '" + category + "'");
+            if (names.isEmpty())
+            {
+                log("WARNING: No presets found for category '" + category + "'");
+            }
+            else
+            {
+                log("Example presets for '" + category + "':");
+                for (int i = 0; i < juce::jmin(3, names.size()); ++i)
+                    log("  - " + names[i]);
+            }
+            catalogue[category] = names;
+        }
+
+        const auto prompt =
+            createAIPresetSelectionPrompt(description, PresetAssistant::getCategories(), catalogue);
+        // The panel shows none of the agent's stage texts.
+        const auto answer = aiAgent.processQuery(prompt, [](const juce::String&) {});
+
+        finishAIRequestProgress();
+        postToUi([](MainComponent& component) { component.presetAiTranscript.moveCaretToEnd(); });
+
+        // Decided by the request's outcome, never by what its text looks like: a failed request composes
+        // nothing, so the presets written earlier stay as they are.
+        if (!answer.succeeded)
+        {
+            log("AI Response: " + answer.text);
+            postToUi([message = answer.text, isFirstPass](MainComponent& component)
+                     { component.showAIPresetFailure(message, isFirstPass); });
+            return;
+        }
+
+        const auto reading =
+            PresetAnswerReader::read(answer.text, answer.toolCallResult, PresetAssistant::getCategories());
+
+        AIPresetResult result;
+        result.presetName = aiPresetNameToggle ? AppConstants::aiPresetNameA : AppConstants::aiPresetNameB;
+        result.selections = reading.selections;
+        result.drive = reading.drive;
+        result.explanation = reading.explanation;
+        result.driveNote = reading.driveNote;
+        result.description = description;
+        result.isFirstPass = isFirstPass;
+
+        auto& appState = AppState::getInstance();
+        const auto profilePath1 = appState.getActiveHearingProfile1();
+        const auto profilePath2 = appState.getActiveHearingProfile2();
+        if (profilePath1.isNotEmpty())
+        {
+            result.profileInfo = "Hearing Profile: " + profilePath1;
+        }
+        else
+        {
+            result.profileInfo = "Warning: No hearing profile found in AppState";
+            log("Warning: No primary hearing profile found in AppState");
+        }
+
+        const auto names = PresetAssistant::chooseSubPresets(reading.selections);
+        PresetUtilities::constructPreset(result.parameters, "0_STARTUP_WIDEBAND", names.base, names.limiter,
+                                         names.profile, names.ref, names.cr, names.hpb, names.lr, names.lrl,
+                                         names.lrr, names.ms, names.msm, names.mss, names.conv, reading.drive,
+                                         PresetAssistant::operatingModeFor(names), {}, profilePath1,
+                                         profilePath2, "part1", "full", {});
+        log("Preset construction complete with " + juce::String((int) result.parameters.size()) +
+            " parameters");
+
+        postToUi([result](MainComponent& component) { component.applyAIPresetResult(result); });
+    }
+    catch (const std::exception& e)
+    {
+        log("Exception in AI preset generation: " + juce::String(e.what()));
+        postToUi([message = "Error: " + juce::String(e.what()), isFirstPass](MainComponent& component)
+                 { component.showAIPresetFailure(message, isFirstPass); });
+    }
+    catch (...)
+    {
+        log("Unknown exception in AI preset generation");
+        postToUi([isFirstPass](MainComponent& component)
+                 { component.showAIPresetFailure("Error: unexpected failure", isFirstPass); });
+    }
+}
+
+//==============================================================================
+// The message-thread side of a pass.
+
+void MainComponent::applyAIPresetResult(const AIPresetResult& result)
+{
+    if (result.isFirstPass)
+    {
+        aiPresetsWritten.clear();
+        aiPresetsNotWritten.clear();
+    }
+
+    const auto notes = PresetAssistant::buildNotes(result, originalAIDescription);
+    const auto path = PresetUtilities::savePresetFile(result.parameters, result.presetName,
+                                                      PresetUtilities::getAutoPresetFile(result.presetName),
+                                                      notes, AppConstants::aiGeneratedText, "full");
+    const bool saved = path.isNotEmpty();
+    if (saved)
+    {
+        log("Preset saved to: " + path);
+        aiPresetsWritten.add(result.presetName);
+        aiPresetNameToggle = result.presetName != AppConstants::aiPresetNameA;
+    }
+    else
+    {
+        log("ERROR: Preset could not be saved: " + result.presetName);
+        aiPresetsNotWritten.add(result.presetName);
+    }
+
+    postToUi([text = PresetAssistant::buildResultText(result, saved), isFirstPass = result.isFirstPass](
+                 MainComponent& component) { component.storeAIPresetOutput(text, isFirstPass); });
+
+    if (result.isFirstPass && decideSecondPass(result))
+        return;
+
+    postToUi([](MainComponent& component) { component.resetAIPresetControls(); });
+    if (!result.isFirstPass)
+        postToUi([](MainComponent& component) { component.finishTwoPassProcess(); });
+}
+
+void MainComponent::storeAIPresetOutput(const juce::String& text, bool isFirstPass)
+{
+    juce::String shown;
+    if (isFirstPass)
+    {
+        firstPassOutput = presetAiTranscript.getText() + "\n\n" + text;
+        shown = firstPassOutput;
+    }
+    else
+    {
+        shown = firstPassOutput + "\n\n=== SECOND PASS - REFINING PRESET ===\n\n" +
+                "Refining preset with your hearing profile data\n\n" + text;
+    }
+
+    showPresetTranscript(shown);
+    generatorStatusLabel.setText("Preset generation complete!", juce::dontSendNotification);
+    presetAiStatusLabel.setText({}, juce::dontSendNotification);
+}
+
+void MainComponent::resetAIPresetControls()
+{
+    for (auto* button : {&batchPresetsButton, &getStartedButton, &randomizeButton})
+        button->setEnabled(true);
+    if (!presetRefusedByLimits)
+        presetAiSendButton.setEnabled(true);
+
+    bool secondPass = false;
+    {
+        const juce::ScopedLock lock(aiStateLock);
+        isAIProcessing = false;
+        secondPass = isSecondPassActive;
+    }
+
+    if (!secondPass)
+        postToUi(
+            [](MainComponent& component)
+            {
+                component.generatorStatusLabel.setText("Done", juce::dontSendNotification);
+                component.presetAiStatusLabel.setText({}, juce::dontSendNotification);
+            });
+}
+
+void MainComponent::showAIPresetFailure(const juce::String& message, bool isFirstPass)
+{
+    {
+        const juce::ScopedLock lock(aiStateLock);
+        isAIProcessing = false;
+        isSecondPassActive = false;
+        isCurrentlyInFirstPass = false;
+    }
+
+    juce::String report = "\n\nSystem: " + message + "\n";
+    if (isFirstPass)
+        report << "No preset was made; the presets saved before are unchanged.";
+    else if (aiPresetsWritten.isEmpty())
+        report << "The second pass made no preset.";
+    else
+        report << "The second pass made no preset; " << aiPresetsWritten.joinIntoString(" and ")
+               << " from the first pass is kept.";
+
+    showPresetTranscript(presetAiTranscript.getText() + report);
+    generatorStatusLabel.setText("Preset generation failed", juce::dontSendNotification);
+    presetAiStatusLabel.setText({}, juce::dontSendNotification);
+
+    for (auto* button : {&batchPresetsButton, &getStartedButton, &randomizeButton})
+        button->setEnabled(true);
+    if (!presetRefusedByLimits)
+    {
+        presetAiSendButton.setEnabled(true);
+        presetAiQuestionBox.setEnabled(true);
+    }
+    log("Preset assistant request failed: " + message);
+}
+
+void MainComponent::restorePresetPageAfterRefusal()
+{
+    // The limit notice is in the transcript and the box; the rest of the page stays usable.
+    presetRefusedByLimits = true;
+    showPresetTranscript(presetAiTranscript.getText());
+    for (auto* button : {&batchPresetsButton, &getStartedButton, &randomizeButton})
+        button->setEnabled(true);
+    generatorStatusLabel.setText("No preset was made", juce::dontSendNotification);
+    presetAiStatusLabel.setText({}, juce::dontSendNotification);
+}
+
+void MainComponent::showPresetTranscript(const juce::String& text)
+{
+    presetAiTranscript.setText(text, false);
+    presetAiTranscript.moveCaretToEnd();
+    AppState::getInstance().setPresetAIChatOutput(text);
+}
+
+void MainComponent::resetPresetAssistantUI()
+{
+    {
+        const juce::ScopedLock lock(aiStateLock);
+        isSecondPassActive = false;
+        isCurrentlyInFirstPass = false;
+    }
+
+    auto& appState = AppState::getInstance();
+    appState.setPresetAIChatOutput({});
+    appState.setStatusText({});
+    appState.setSelectedPresetText({});
+    appState.setAIOutputText({});
+    appState.setInstructionsText({});
+    appState.setStatusCallback({});
+    appState.setPresetGenerationStatus({});
+
+    generatorStatusLabel.setText({}, juce::dontSendNotification);
+    currentPresetLabel.setText({}, juce::dontSendNotification);
+    howToUseLabel.setText(resetInstructionsText, juce::dontSendNotification);
+    updateUIFromAppState();
+
+    presetAiTranscript.setText(resetWelcomeText, false);
+    presetAiQuestionBox.setText(inputHintText, false);
+
+    postToUi(
+        [](MainComponent& component)
+        {
+            if (component.presetRefusedByLimits)
+                return;
+            component.presetAiSendButton.setEnabled(true);
+            log("Reset presetAiSendButton to enabled state");
+        });
+
+    filterResponseGraph.clear();
+    originalAIDescription.clear();
+    log("Complete UI state reset for new button action");
+}

@@ -3,6 +3,7 @@
 #include "account/LoginUtilities.h"
 #include "ai/AIAgent.h"
 #include "ai/AITextEntryBox.h"
+#include "ai/PresetAssistant.h"
 #include "generation/BatchPresetEntry.h"
 #include "generation/RandomizedPresetJob.h"
 #include "hearing/KAVOFilterProcessor.h"
@@ -43,7 +44,7 @@ class TwoFactorAuthDialog;
 //                MainComponent_AccountPage.cpp)
 //   ai/          KAVO AI page, usage line, progress animation and the preset assistant
 //                (MainComponent_AIChat.cpp, MainComponent_AIUsage.cpp, MainComponent_AIProgress.cpp,
-//                MainComponent_PresetAssistant.cpp)
+//                MainComponent_PresetAssistant.cpp, MainComponent_PresetSecondPass.cpp)
 //
 // Threads: controls are touched on the message thread only. Work that runs elsewhere (the API thread,
 // workers started with launchWorker, AppState listener calls made on other threads) reaches the window
@@ -294,6 +295,27 @@ public:
     void appendAIChatResponse(const juce::String& answer);
     void appendAIChatError(const juce::String& message);
     void restoreAIPanelsAfterRefusal();
+
+    // Preset assistant (ai/MainComponent_PresetAssistant.cpp, ai/MainComponent_PresetSecondPass.cpp)
+    juce::String createAIPresetSelectionPrompt(const juce::String& description,
+                                               const juce::StringArray& categories,
+                                               const PresetAssistant::Catalogue& catalogue);
+    void generateAIPresetFromDescription(const juce::String& description, bool isFirstPass); // worker
+    void finishAIRequestProgress();                                                          // worker
+    void applyAIPresetResult(const AIPresetResult& result);
+    void storeAIPresetOutput(const juce::String& text, bool isFirstPass);
+    void resetAIPresetControls();
+    void showAIPresetFailure(const juce::String& message, bool isFirstPass);
+    void restorePresetPageAfterRefusal();
+    bool decideSecondPass(const AIPresetResult& firstPass);
+    void startSecondPass(const SecondPassRequest& request);
+    void prepareSecondPassUI(const juce::String& transcriptText);
+    void runSecondPass(const juce::String& requestText); // worker
+    void finishTwoPassProcess();
+    void showAIPresetError(const juce::String& message);
+    // Sets the assistant's transcript and the state text the periodic UI refresh copies into it, so a
+    // refresh never puts back an older transcript.
+    void showPresetTranscript(const juce::String& text);
     void startAIPresetGeneration(const juce::String& description, bool isFirstPass);
     void startAIProgressTracking();
     void startFilterResponseAnimation();
@@ -444,6 +466,10 @@ public:
     juce::String aiProgressText;
     juce::CriticalSection aiStateLock;
     juce::String originalAIDescription;
+    // The preset assistant's transcript after the first pass's result, shown again under the second.
+    juce::String firstPassOutput;
+    // The presets the current request wrote, and those it could not write (message thread only).
+    juce::StringArray aiPresetsWritten, aiPresetsNotWritten;
     float recommendedDriveValue = 6.0f;
 
 private:

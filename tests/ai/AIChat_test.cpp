@@ -1,3 +1,4 @@
+#include "app/AppState.h"
 #include "support/LogCapture.h"
 #include "support/MainComponentHarness.h"
 #include "support/MessagePump.h"
@@ -168,5 +169,47 @@ TEST_F(AIChat, TheAnimationShowsOnTheRunningPanelOnly)
     window.isChatProcessing = false;
     testsupport::pumpMessages(30);
     EXPECT_EQ(window.aiChatStatusLabel.getText(), "x");
+}
+} // namespace
+
+namespace
+{
+TEST_F(AIChat, TheSecondPassProgressLineCyclesBelowAWholeBanner)
+{
+    const juce::String firstOutput = "Creating a preset based on your description...\n\nGenerated preset ...";
+    const juce::String banner = "=== SECOND PASS - REFINING PRESET ===";
+    window.currentView = MainComponent::PresetGenerator;
+    window.showPresetTranscript(firstOutput + "\n\n" + banner +
+                                "\n\nRefining preset with your hearing profile data");
+    {
+        const juce::ScopedLock lock(window.aiStateLock);
+        window.isAIProcessing = true;
+        window.isSecondPassActive = true;
+        window.isCurrentlyInFirstPass = false;
+        window.aiDotCount = 0;
+    }
+
+    for (const auto* dots : {".", "..", "...", "."})
+    {
+        window.timerCallback();
+        testsupport::pumpMessages(30);
+        const auto expected =
+            firstOutput + "\n\n" + banner + "\nRefining preset with your hearing profile data" + dots;
+        EXPECT_EQ(window.presetAiTranscript.getText(), expected);
+        // The periodic refresh copies the state text back: it holds the same transcript.
+        EXPECT_EQ(AppState::getInstance().getPresetAIChatOutput(), expected);
+        EXPECT_EQ(window.generatorStatusLabel.getText(), "Analyzing filter response" + juce::String(dots));
+    }
+
+    // Without the banner, or with no line feed after it, the transcript is left alone.
+    window.showPresetTranscript("no banner here");
+    window.timerCallback();
+    testsupport::pumpMessages(30);
+    EXPECT_EQ(window.presetAiTranscript.getText(), "no banner here");
+    window.showPresetTranscript(firstOutput + "\n\n" + banner);
+    window.timerCallback();
+    testsupport::pumpMessages(30);
+    EXPECT_EQ(window.presetAiTranscript.getText(), firstOutput + "\n\n" + banner);
+    window.isAIProcessing = false;
 }
 } // namespace
