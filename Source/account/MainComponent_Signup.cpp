@@ -1,10 +1,16 @@
 // Sign-up: the dialog, the registration request and what its answers lead to.
 #include "ui/MainComponent.h"
 
+#include "account/ApiRequest.h"
 #include "account/SignupDialog.h"
+#include "app/AppState.h"
+#include "platform/Redaction.h"
 
 namespace
 {
+const juce::String registrationPath = "api/v1/authentication/auth/register/";
+constexpr juce::int64 registrationTokenLifetimeMs = 2592000000LL; // 30 days
+
 void log(const juce::String& line)
 {
     juce::Logger::writeToLog(line);
@@ -52,12 +58,116 @@ void MainComponent::onSignupLoginLinkClicked()
         signupDialog.reset();
 }
 
-MainComponent::SignupResult MainComponent::performSignup(const juce::String&, const juce::String&,
-                                                         const juce::String&)
+MainComponent::SignupResult MainComponent::performSignup(const juce::String& fullName,
+                                                         const juce::String& email,
+                                                         const juce::String& password)
 {
-    log("MainComponent: sign-up is not available in this build");
-    postToUi([](MainComponent& component)
-             { component.onRegistrationException("sign-up is not available in this build"); });
+    try
+    {
+        return requestRegistration(fullName, email, password);
+    }
+    catch (const std::exception& e)
+    {
+        const juce::String text(e.what());
+        log("Exception in performSignup: " + text);
+        postToUi([text](MainComponent& component) { component.onRegistrationException(text); });
+        return {};
+    }
+}
+
+MainComponent::SignupResult MainComponent::requestRegistration(const juce::String& fullName,
+                                                               const juce::String& email,
+                                                               const juce::String& password)
+{
+    const auto url = apiBaseUrl + registrationPath;
+    log("API Request - Registration");
+    log("URL: " + url);
+
+    account::ApiRequest request;
+    request.method = "POST";
+    request.path = registrationPath;
+    request.verbose = true;
+    request.headers = {account::contentTypeJsonHeader(), account::acceptJsonHeader()};
+    request.body = account::buildJsonBody(
+        {{"full_name", fullName}, {"email", email}, {"password", password}, {"confirm_password", password}});
+    request.payloadFileName = "register_payload.json";
+    request.answerFileName = "register_response.json";
+    // The payload holds the password and a successful answer the token: both go on every path.
+    request.bodyHoldsSecret = true;
+    request.answerHoldsSecret = true;
+
+    log("Registration payload created (credentials hidden)");
+    log("FULL REGISTRATION URL: " + url);
+    log("Executing curl command: curl -s -X POST -v \"" + url +
+        "\" -H \"Content-Type: application/json\" -H \"Accept: application/json\" -d [PAYLOAD HIDDEN]");
+    log("Running signup request using ProcessUtils");
+
+    const auto response = account::ApiClient::perform(request, apiBaseUrl);
+
+    if (response.refusal.isNotEmpty())
+    {
+        log("Registration failed: request not sent: " + response.refusal);
+        postToUi([reason = response.refusal](MainComponent& component)
+                 { component.onRegistrationException(reason); });
+        return {};
+    }
+
+    if (!response.ran() || response.text.isEmpty())
+    {
+        log("Registration failed: No response from server");
+        postToUi([](MainComponent& component) { component.onRegistrationConnectionError(); });
+        return {};
+    }
+
+    log("Registration response received, size: " + juce::String(response.text.length()));
+    log("Raw response: " + platform::redactSecrets(response.text));
+
+    for (const auto* phrase : {"409 Conflict", "already exists", "already registered", "already taken",
+                               "user with this email already exists"})
+        if (response.text.contains(phrase))
+        {
+            log("Registration failed: Email already exists");
+            postToUi([](MainComponent& component) { component.onEmailAlreadyRegistered(); });
+            return {};
+        }
+
+    SignupResult result;
+    result.fullName = fullName;
+    result.email = email;
+
+    if (response.has("token"))
+    {
+        log("Registration successful with token");
+        const auto token = response.get("token");
+        const auto user = response.json["user"];
+        const auto registeredEmail = user.getDynamicObject() != nullptr && user.hasProperty("email")
+                                         ? user["email"].toString()
+                                         : email;
+        log("User registered with email: " + registeredEmail);
+
+        if (account::isAcceptableToken(token))
+        {
+            result.outcome = SignupResult::Outcome::signedIn;
+            result.token = token;
+            result.expirationTime = juce::Time::currentTimeMillis() + registrationTokenLifetimeMs;
+            return result;
+        }
+
+        // Never stored or sent: a token with such characters could add headers of the sender's choosing.
+        log("Registration token refused: unexpected characters; the user signs in instead");
+        result.outcome = SignupResult::Outcome::createdWithoutToken;
+        return result;
+    }
+
+    if (response.has("success"))
+    {
+        log("Registration successful but no token returned");
+        result.outcome = SignupResult::Outcome::createdWithoutToken;
+        return result;
+    }
+
+    log("Registration failed: Unexpected response format");
+    postToUi([](MainComponent& component) { component.onRegistrationError(); });
     return {};
 }
 
@@ -71,6 +181,14 @@ void MainComponent::onSignupSucceeded(const SignupResult& result)
 
     if (result.outcome == SignupResult::Outcome::failed)
         return;
+
+    if (result.outcome == SignupResult::Outcome::signedIn)
+    {
+        // Stored on the message thread, in order with the dialogs and the sign-in that follow.
+        loginUtilities.setToken(result.token, result.expirationTime);
+        loginUtilities.saveTokenData(result.fullName, result.email);
+        AppState::getInstance().setLoggedIn(true);
+    }
 
     signupDialog.reset();
 

@@ -502,7 +502,9 @@ private:
     // AppState mirroring
     void applyLoginStateToButton();
 
-    // Requests without their exception handlers (account/MainComponent_AccountPage.cpp)
+    // Requests without their exception handlers (account/MainComponent_Signup.cpp, _AccountPage.cpp)
+    SignupResult requestRegistration(const juce::String& fullName, const juce::String& email,
+                                     const juce::String& password);
     bool requestEmailCommunicationChange(bool enabled, const juce::String& email, const juce::String& token);
     bool requestTwoFactorRemoval(const juce::String& token);
 
