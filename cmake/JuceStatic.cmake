@@ -34,10 +34,12 @@ target_compile_definitions(kavo_juce
         $<$<BOOL:${WIN32}>:JUCE_USE_FLAC=0>
         $<$<BOOL:${WIN32}>:JUCE_USE_OGGVORBIS=0>)
 
-# Consumers see the same definitions and include folders as the modules were compiled with.
+# Consumers see the same definitions and include folders as the modules were compiled with; the
+# module headers are system headers to them, so the project's strict warnings cover its own code only.
 set_target_properties(kavo_juce PROPERTIES
     INTERFACE_COMPILE_DEFINITIONS "$<TARGET_PROPERTY:kavo_juce,COMPILE_DEFINITIONS>"
     INTERFACE_INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:kavo_juce,INCLUDE_DIRECTORIES>"
+    INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:kavo_juce,INCLUDE_DIRECTORIES>"
     POSITION_INDEPENDENT_CODE ON)
 
 if(KAVO_SANITIZE AND KAVO_SANITIZE_JUCE)

@@ -86,7 +86,7 @@ AITextEntryBox::WrapResult AITextEntryBox::wrapText(const juce::String& text, in
     return result;
 }
 
-AITextEntryBox::AITextEntryBox(const juce::String& componentName) : juce::TextEditor(componentName)
+AITextEntryBox::AITextEntryBox(const juce::String& editorName) : juce::TextEditor(editorName)
 {
     setLookAndFeel(&lookAndFeel);
     setMultiLine(true, true);

@@ -26,7 +26,7 @@ public:
     // kept as they are; line breaks are rewritten as "\n" only when something was cut.
     static WrapResult wrapText(const juce::String& text, int limit, int caretPosition);
 
-    explicit AITextEntryBox(const juce::String& componentName = {});
+    explicit AITextEntryBox(const juce::String& editorName = {});
     ~AITextEntryBox() override;
 
     void resized() override;

@@ -269,9 +269,9 @@ void PresetMigrationDialog::paintRowBackground(juce::Graphics& g, int rowNumber,
     }
     else if (rowNumber % 2 != 0)
     {
-        const auto& lookAndFeel = getLookAndFeel();
-        g.fillAll(lookAndFeel.findColour(juce::ListBox::backgroundColourId)
-                      .interpolatedWith(lookAndFeel.findColour(juce::ListBox::textColourId), 0.03f));
+        const auto& rowLookAndFeel = getLookAndFeel();
+        g.fillAll(rowLookAndFeel.findColour(juce::ListBox::backgroundColourId)
+                      .interpolatedWith(rowLookAndFeel.findColour(juce::ListBox::textColourId), 0.03f));
     }
 }
 

@@ -108,6 +108,16 @@ float valueAt(const juce::Array<float>& list, int index)
     return index >= 0 && index < list.size() ? list[index] : 0.0f;
 }
 
+float frequencyAt(const juce::Array<float>& frequencies, int index)
+{
+    return frequencies[index];
+}
+
+float frequencyAt(const std::vector<float>& frequencies, int index)
+{
+    return frequencies[(size_t) index];
+}
+
 template <typename Frequencies>
 int nearestIndex(const Frequencies& frequencies, int count, float frequency, float& distanceOut)
 {
@@ -115,7 +125,7 @@ int nearestIndex(const Frequencies& frequencies, int count, float frequency, flo
     float bestDistance = std::numeric_limits<float>::max();
     for (int i = 0; i < count; ++i)
     {
-        const float distance = std::abs(frequencies[i] - frequency);
+        const float distance = std::abs(frequencyAt(frequencies, i) - frequency);
         if (distance < bestDistance)
         {
             bestDistance = distance;

@@ -36,9 +36,9 @@ SimpleFilterResponseGraph::SimpleFilterResponseGraph()
 
 SimpleFilterResponseGraph::~SimpleFilterResponseGraph() = default;
 
-void SimpleFilterResponseGraph::setCustomLookAndFeel(juce::LookAndFeel* lookAndFeel)
+void SimpleFilterResponseGraph::setCustomLookAndFeel(juce::LookAndFeel* newLookAndFeel)
 {
-    customLookAndFeel = lookAndFeel;
+    customLookAndFeel = newLookAndFeel;
     // The gradient style leaves the corners translucent.
     setOpaque(!usesGradientStyle());
     repaint();

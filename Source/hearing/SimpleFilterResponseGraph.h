@@ -15,7 +15,7 @@ public:
 
     // Not owned; must outlive the graph or be replaced first. An AIResponseLookAndFeel selects the
     // translucent gradient style, anything else the dark style.
-    void setCustomLookAndFeel(juce::LookAndFeel* lookAndFeel);
+    void setCustomLookAndFeel(juce::LookAndFeel* newLookAndFeel);
 
     // Copies the response and sets the dB range to the finite data's minimum - 5 .. maximum + 5.
     void setFilterResponse(const KAVOFilterProcessor::FilterResponse& response);

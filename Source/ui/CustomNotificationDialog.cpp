@@ -4,8 +4,8 @@
 
 CustomNotificationDialog::CustomNotificationDialog(const juce::String& titleText,
                                                    const juce::String& messageText,
-                                                   juce::LookAndFeel* lookAndFeel)
-    : buttonLookAndFeel(lookAndFeel), title(titleText), message(messageText)
+                                                   juce::LookAndFeel* buttonStyle)
+    : buttonLookAndFeel(buttonStyle), title(titleText), message(messageText)
 {
     addAndMakeVisible(okButton);
     okButton.setButtonText("OK");

@@ -8,9 +8,9 @@
 class CustomNotificationDialog : public juce::Component
 {
 public:
-    // `buttonLookAndFeel` may be null; it is not owned and must outlive the dialog.
+    // `buttonStyle` may be null; it is not owned and must outlive the dialog.
     CustomNotificationDialog(const juce::String& title, const juce::String& message,
-                             juce::LookAndFeel* buttonLookAndFeel);
+                             juce::LookAndFeel* buttonStyle);
     ~CustomNotificationDialog() override;
 
     // Returns null (and logs) when `parent` is null.

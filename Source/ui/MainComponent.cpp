@@ -154,9 +154,9 @@ void MainComponent::stopApiThread()
     }
 }
 
-bool MainComponent::launchWorker(const juce::String& threadName, std::function<void()> job)
+bool MainComponent::launchWorker(const juce::String& workerName, std::function<void()> job)
 {
-    return workerThreads.launch(threadName, std::move(job));
+    return workerThreads.launch(workerName, std::move(job));
 }
 
 void MainComponent::postToUi(std::function<void(MainComponent&)> step) const

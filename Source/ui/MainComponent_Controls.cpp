@@ -237,10 +237,10 @@ void MainComponent::createSyncTestsPage()
     testsTable.setModel(this);
     auto& header = testsTable.getHeader();
     testsTable.setHeaderHeight(30);
-    const auto flags = juce::TableHeaderComponent::defaultFlags;
-    header.addColumn("Test Name", 1, 350, 30, -1, flags);
-    header.addColumn("Date", 2, 150, 30, -1, flags);
-    header.addColumn("Sync", 3, 80, 30, -1, flags);
+    const auto columnFlags = juce::TableHeaderComponent::defaultFlags;
+    header.addColumn("Test Name", 1, 350, 30, -1, columnFlags);
+    header.addColumn("Date", 2, 150, 30, -1, columnFlags);
+    header.addColumn("Sync", 3, 80, 30, -1, columnFlags);
     header.setStretchToFitActive(true);
     testsTable.setLookAndFeel(&tableLookAndFeel);
     testsTable.setOutlineThickness(2);

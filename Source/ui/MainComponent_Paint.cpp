@@ -38,5 +38,5 @@ juce::Image MainComponent::loadLogoImage()
     if (logoFile.existsAsFile())
         return juce::ImageFileFormat::loadFrom(logoFile);
 
-    return juce::ImageFileFormat::loadFrom(KavoLogo::pngData, KavoLogo::pngSize);
+    return juce::ImageFileFormat::loadFrom(KavoLogo::pngData, (size_t) KavoLogo::pngSize);
 }

@@ -1,25 +1,25 @@
 #include "ui/OpaqueTextEditor.h"
 
-OpaqueTextEditor::OpaqueTextEditor(const juce::String& componentName, juce::juce_wchar passwordCharacter)
-    : juce::TextEditor(componentName, passwordCharacter)
+OpaqueTextEditor::OpaqueTextEditor(const juce::String& editorName, juce::juce_wchar maskCharacter)
+    : juce::TextEditor(editorName, maskCharacter)
 {
     setColour(juce::TextEditor::textColourId, juce::Colours::transparentBlack);
 }
 
 void OpaqueTextEditor::paint(juce::Graphics& g)
 {
-    auto& lookAndFeel = getLookAndFeel();
-    lookAndFeel.fillTextEditorBackground(g, getWidth(), getHeight(), *this);
-    lookAndFeel.drawTextEditorOutline(g, getWidth(), getHeight(), *this);
+    auto& editorLookAndFeel = getLookAndFeel();
+    editorLookAndFeel.fillTextEditorBackground(g, getWidth(), getHeight(), *this);
+    editorLookAndFeel.drawTextEditorOutline(g, getWidth(), getHeight(), *this);
 }
 
 void OpaqueTextEditor::paintOverChildren(juce::Graphics& g)
 {
     if (hasKeyboardFocus(true) && !isReadOnly() && isEnabled())
     {
-        const auto caret = getCaretRectangleForCharIndex(getCaretPosition());
+        const auto caretArea = getCaretRectangleForCharIndex(getCaretPosition());
         g.setColour(findColour(juce::CaretComponent::caretColourId));
-        g.fillRect(caret.getX(), caret.getY(), 2, caret.getHeight());
+        g.fillRect(caretArea.getX(), caretArea.getY(), 2, caretArea.getHeight());
     }
 
     const auto text = getText();

@@ -8,7 +8,7 @@
 class OpaqueTextEditor : public juce::TextEditor
 {
 public:
-    OpaqueTextEditor(const juce::String& componentName, juce::juce_wchar passwordCharacter);
+    OpaqueTextEditor(const juce::String& editorName, juce::juce_wchar maskCharacter);
 
     void paint(juce::Graphics& g) override;
     void paintOverChildren(juce::Graphics& g) override;

@@ -104,8 +104,10 @@ TEST_F(AccountSettings, TwoFactorRemovalSucceedsOnlyWhenTheServerConfirmsIt)
         EXPECT_EQ(window.twoFactorToggle.getToggleState(), !c.removed) << c.name;
         EXPECT_EQ(errorTitle(), c.removed ? "" : "2FA Update Failed") << c.name;
         if (!c.removed)
+        {
             EXPECT_EQ(errorMessage(),
                       "Failed to update two-factor authentication setting. Please try again later.");
+        }
 
         const auto sent = server.requestsTo("DELETE", removalPath);
         ASSERT_EQ(sent.size(), 1u) << c.name;

@@ -60,7 +60,9 @@ TEST(AIUsage, TheLimitTestAndTheRefusalMessage)
     {
         EXPECT_EQ(testCase.usage.isLimitReached(), testCase.refused) << testCase.usage.getStatusText();
         if (testCase.refused)
+        {
             EXPECT_EQ(testCase.usage.getRefusalMessage(), testCase.message) << testCase.usage.getStatusText();
+        }
     }
 
     EXPECT_EQ(usageOf(3, 400, 12, 600).getStatusText(), "AI Usage - Monthly: 3/400, Lifetime: 12/600");

@@ -139,7 +139,9 @@ TEST(PresetAnswerReader, TheThreeSourcesAndTheirEdgeCases)
         EXPECT_EQ(reading.explanation, testCase.explanation) << testCase.name;
         EXPECT_EQ(reading.driveNote.isNotEmpty(), testCase.driveRefused) << testCase.name;
         if (testCase.driveRefused)
+        {
             EXPECT_TRUE(reading.driveNote.endsWith("so the preset keeps 6 dB.")) << testCase.name;
+        }
     }
 }
 
@@ -165,7 +167,9 @@ TEST(PresetAnswerReader, ADriveIsOneNumberInsideTheRange)
         const auto parsed = PresetAnswerReader::parseDriveText(testCase.text);
         EXPECT_EQ(parsed.has_value(), testCase.expected.has_value()) << testCase.text;
         if (parsed && testCase.expected)
+        {
             EXPECT_FLOAT_EQ(*parsed, *testCase.expected) << testCase.text;
+        }
     }
 }
 

@@ -119,8 +119,10 @@ TEST(MigrationScanner, ListsOnlyRegularVisibleFilesAndLogsTheOthers)
         for (const auto& item : items)
             EXPECT_NE(item.sourcePath, path) << row.what;
         if (row.isFifo)
+        {
             EXPECT_TRUE(log.contains("PresetMigration: Skipping " + path + ": not a regular file"))
                 << row.what;
+        }
     }
 }
 

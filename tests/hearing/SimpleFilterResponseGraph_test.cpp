@@ -244,8 +244,10 @@ TEST_F(SimpleFilterResponseGraphPainting, FaultyResponsesDrawSafely)
             EXPECT_TRUE(std::isfinite(fresh.getMinDb()) && std::isfinite(fresh.getMaxDb()));
             const auto drawn = paintToImage(fresh);
             if (c.response.frequencies.size() > 1)
+            {
                 EXPECT_GT(countDifferentPixels(empty, drawn, plotArea()), 50)
                     << "the drawable part still shows";
+            }
         }
     }
 }

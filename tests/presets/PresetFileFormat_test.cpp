@@ -127,8 +127,8 @@ TEST(PresetFileContent, QuotesInTagsAndNotesCannotBreakTheFile)
     EXPECT_EQ(PresetFormatConverter::quoteText(""), "''");
     EXPECT_EQ(PresetFormatConverter::unquoteText("plain"), "plain");
     const std::pair<const char*, const char*> quotedTexts[] = {{"'''", "'"}, {"'a'''", "a'"}, {"'", "'"}};
-    for (const auto& [quoted, text] : quotedTexts)
-        EXPECT_EQ(PresetFormatConverter::unquoteText(quoted), juce::String(text)) << quoted;
+    for (const auto& [quoted, unquoted] : quotedTexts)
+        EXPECT_EQ(PresetFormatConverter::unquoteText(quoted), juce::String(unquoted)) << quoted;
 
     // The data section is unaffected by what the notes hold.
     EXPECT_EQ(PresetFormatConverter::parsePresetContent(text),

@@ -123,7 +123,9 @@ TEST_F(PresetSaving, FactoryStartupPresetGivesExactlyTheFullKeyList)
     {
         const auto fileKey = PresetFormatConverter::convertParameterKey(key);
         if (data.count(fileKey) == 1)
+        {
             EXPECT_EQ(data.at(fileKey), value) << key;
+        }
     }
     EXPECT_EQ(data.at("num_band(ref)"), startup.at("num_band[ref]"));
 }

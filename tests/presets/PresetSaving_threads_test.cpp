@@ -66,7 +66,9 @@ TEST(PresetStoreThreads, QueriesWhileTheStoreIsFilled)
         EXPECT_GE(names.size(), lastCount); // only ever grows
         lastCount = names.size();
         if (!names.isEmpty())
+        {
             EXPECT_EQ(PresetUtilities::getPresetParameters("limiter", names[0]).size(), 1u);
+        }
         PresetUtilities::getPresetsByCategoryIndex(1);
     }
     filler.join();

@@ -67,7 +67,9 @@ TEST(HearingTestList, OnlyADetailWithATokenPhraseRejectsTheToken)
         const auto detail = hearingtests::tokenRejectionDetail(json(answer));
         EXPECT_EQ(detail.has_value(), rejects) << answer;
         if (detail)
+        {
             EXPECT_EQ(*detail, json(answer)["detail"].toString());
+        }
     }
 }
 

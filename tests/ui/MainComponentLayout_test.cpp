@@ -370,7 +370,9 @@ TEST_F(MainComponentLayout, NavigationRowIsCentredWithTenPixelGaps)
         EXPECT_EQ(row[i]->getHeight(), 30);
         EXPECT_GT(row[i]->getWidth(), 40 + juce::Font(14.0f).getStringWidth(row[i]->getButtonText()) - 1);
         if (i > 0)
+        {
             EXPECT_EQ(row[i]->getX(), row[i - 1]->getRight() + 10);
+        }
     }
 
     const int leftMargin = row[0]->getX();
