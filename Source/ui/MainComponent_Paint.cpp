@@ -1,8 +1,9 @@
 // The window's own background: dark fill, a radial glow centred on the window, the logo top left.
 #include "ui/MainComponent.h"
 
-#include "Resources/KavoLogo.h"
 #include "ui/ThemeColours.h"
+
+#include "KavoResources.h"
 
 void MainComponent::paint(juce::Graphics& g)
 {
@@ -38,5 +39,6 @@ juce::Image MainComponent::loadLogoImage()
     if (logoFile.existsAsFile())
         return juce::ImageFileFormat::loadFrom(logoFile);
 
-    return juce::ImageFileFormat::loadFrom(KavoLogo::pngData, (size_t) KavoLogo::pngSize);
+    return juce::ImageFileFormat::loadFrom(KavoResources::logo_full_white_cropped_png,
+                                           KavoResources::logo_full_white_cropped_pngSize);
 }
