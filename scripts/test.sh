@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds and runs the whole test suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then builds the thread tests under ThreadSanitizer and runs them too.
-# GUI tests run under Xvfb.
+# Sets up the machine, checks the formatting, builds and runs the whole test suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then builds the thread tests under ThreadSanitizer
+# and runs them too. GUI tests run under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+
+echo "=== Format: clang-format (.clang-format)"
+bash scripts/check-format.sh
 
 jobs="$(nproc)"
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
