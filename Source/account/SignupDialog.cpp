@@ -1,6 +1,6 @@
 #include "account/SignupDialog.h"
 
-#include "Resources/SignupBackground.h"
+#include "KavoResources.h"
 #include "ui/ThemeColours.h"
 
 namespace
@@ -11,7 +11,8 @@ const juce::Colour errorOutline{0xFFFF0000};
 
 juce::Image loadBackground()
 {
-    return juce::ImageFileFormat::loadFrom(SignupBackground::pngData, (size_t) SignupBackground::pngSize);
+    return juce::ImageFileFormat::loadFrom(KavoResources::SignupBackground_png,
+                                           KavoResources::SignupBackground_pngSize);
 }
 
 void setUpEditor(OpaqueTextEditor& editor, const juce::String& hint, juce::LookAndFeel& lookAndFeel)

@@ -1,4 +1,3 @@
-#include "Resources/SignupBackground.h"
 #include "account/SignupDialog.h"
 #include "support/MessagePump.h"
 #include "support/UiDriving.h"
@@ -108,13 +107,14 @@ TEST(SignupChecks, BrighteningRaisesBrightnessOnlyAndKeepsAlpha)
 
 TEST(SignupChecks, CompiledInPictureIsTheRightSizeWithAlpha)
 {
-    const auto picture =
-        juce::ImageFileFormat::loadFrom(SignupBackground::pngData, (size_t) SignupBackground::pngSize);
+    const SignupDialog dialog;
+    const auto& picture = dialog.backgroundImage;
     ASSERT_TRUE(picture.isValid());
     EXPECT_EQ(picture.getWidth(), 1064);
     EXPECT_EQ(picture.getHeight(), 784);
     EXPECT_TRUE(picture.hasAlphaChannel());
     EXPECT_EQ(picture.getPixelAt(0, 0).getAlpha(), 0) << "rounded corners are transparent";
+    EXPECT_TRUE(dialog.brightenedBackground.isValid());
 }
 
 // A real press and release of the left mouse button on the middle of `target`, through its window.
