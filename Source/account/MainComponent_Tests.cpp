@@ -3,6 +3,7 @@
 
 #include "account/HearingTestList.h"
 #include "account/HearingTestProfile.h"
+#include "account/HearingTestRequests.h"
 #include "platform/PlatformPaths.h"
 #include "ui/ExportWarningDialog.h"
 
@@ -27,6 +28,14 @@ void log(const juce::String& line)
     juce::Logger::writeToLog(line);
 }
 
+// The page's one-line status; each line is logged too, so a run's steps can be followed afterwards.
+void showStatus(juce::Label& statusLabel, const juce::String& text)
+{
+    statusLabel.setText(text, juce::dontSendNotification);
+    if (text.isNotEmpty())
+        log("Sync Tests status: " + text);
+}
+
 juce::String testCount(int count)
 {
     return juce::String(count) + " tests";
@@ -39,11 +48,11 @@ juce::String testCount(int count)
 void MainComponent::fetchTests()
 {
     const auto token = loginUtilities.getToken();
-    log("fetchTests called with apiToken: " + token.substring(0, 20) +
-        "... (length: " + juce::String(token.length()) + ")");
+    log("fetchTests called with apiToken: " + account::maskedToken(token) +
+        " (length: " + juce::String(token.length()) + ")");
 
     sendResultsButton.setEnabled(false);
-    statusLabel.setText("Fetching tests...", juce::dontSendNotification);
+    showStatus(statusLabel, "Fetching tests...");
 
     if (!startApiRequest(FetchTests))
         reportApiThreadBusy();
@@ -51,8 +60,48 @@ void MainComponent::fetchTests()
 
 bool MainComponent::fetchTestsFromServer()
 {
-    juce::Logger::writeToLog("MainComponent: fetching the hearing tests is not available in this build");
-    return false;
+    try
+    {
+        const auto token = loginUtilities.getToken();
+        log("API Request - Fetch Tests");
+        log("URL: " + apiBaseUrl + hearingtests::testListPath);
+        log("Authorization: Bearer " + account::maskedToken(token));
+        log("Executing curl command for tests...");
+
+        const auto response =
+            account::ApiClient::perform(hearingtests::makeTestListRequest(token), apiBaseUrl);
+        if (response.refusal.isNotEmpty())
+        {
+            log("Tests request refused: " + response.refusal);
+            postToUi([refusal = response.refusal](MainComponent& component)
+                     { component.showTestsFetchError(refusal); });
+            return false;
+        }
+        if (!response.ran())
+        {
+            log("Curl command for tests failed with result code: " + juce::String(response.exitCode));
+            postToUi([](MainComponent& component) { component.onTestsConnectionError(); });
+            return false;
+        }
+
+        log("Tests API Response: " + response.text);
+
+        // A refresh touches the sign-in state and the window: the message thread does it.
+        if (const auto detail = hearingtests::tokenRejectionDetail(response.json))
+        {
+            postToUi([detail = *detail](MainComponent& component)
+                     { component.onServerRejectedToken(detail); });
+            return false;
+        }
+
+        return parseTestsResponse(response.json);
+    }
+    catch (const std::exception& e)
+    {
+        postToUi([message = juce::String(e.what())](MainComponent& component)
+                 { component.showTestsFetchError(message); });
+        return false;
+    }
 }
 
 bool MainComponent::parseTestsResponse(const juce::var& answer)
@@ -87,17 +136,17 @@ void MainComponent::showTestsFetchResult(bool succeeded, int count)
     {
         testsTable.updateContent();
         testsTable.repaint();
-        statusLabel.setText("Found " + juce::String(count) + " hearing tests.", juce::dontSendNotification);
+        showStatus(statusLabel, "Found " + juce::String(count) + " hearing tests.");
     }
     else
     {
-        statusLabel.setText("Failed to fetch tests", juce::dontSendNotification);
+        showStatus(statusLabel, "Failed to fetch tests");
     }
 }
 
 void MainComponent::onTestsConnectionError()
 {
-    statusLabel.setText("Connection error: Unable to fetch tests", juce::dontSendNotification);
+    showStatus(statusLabel, "Connection error: Unable to fetch tests");
     showErrorDialog(
         "Connection Error",
         "Unable to fetch hearing tests from the server. Please check your internet connection and "
@@ -106,15 +155,19 @@ void MainComponent::onTestsConnectionError()
 
 void MainComponent::showTestsFetchError(const juce::String& message)
 {
-    statusLabel.setText("Error fetching tests: " + message, juce::dontSendNotification);
+    showStatus(statusLabel, "Error fetching tests: " + message);
     showErrorDialog("Fetch Error", "An error occurred while fetching tests: " + message);
+}
+
+void MainComponent::onServerRejectedToken(const juce::String& detail)
+{
+    loginUtilities.handleServerRejectedToken(detail);
 }
 
 void MainComponent::reportApiThreadBusy()
 {
     sendResultsButton.setEnabled(true);
-    statusLabel.setText("Another request is still running. Please try again in a moment.",
-                        juce::dontSendNotification);
+    showStatus(statusLabel, "Another request is still running. Please try again in a moment.");
 }
 
 //==============================================================================
@@ -259,7 +312,7 @@ void MainComponent::showDataExportNotice()
 void MainComponent::onDataExportAgreed()
 {
     sendResultsButton.setEnabled(false);
-    statusLabel.setText("Sending results to KAVO Studio...", juce::dontSendNotification);
+    showStatus(statusLabel, "Sending results to KAVO Studio...");
 
     if (!startApiRequest(SyncTests))
         reportApiThreadBusy();
@@ -268,7 +321,7 @@ void MainComponent::onDataExportAgreed()
 void MainComponent::onDataExportCancelled()
 {
     sendResultsButton.setEnabled(true);
-    statusLabel.setText({}, juce::dontSendNotification);
+    showStatus(statusLabel, {});
 }
 
 juce::File MainComponent::getServerAccountProfileFolder()
@@ -291,10 +344,58 @@ bool MainComponent::isTestAlreadySynced(const juce::String& testId)
     return file != juce::File() && file.exists();
 }
 
-MainComponent::TestDataOutcome MainComponent::fetchTestData(const juce::String& testId, juce::String&)
+MainComponent::TestDataOutcome MainComponent::fetchTestData(const juce::String& testId, juce::String& rows)
 {
-    juce::Logger::writeToLog("MainComponent: downloading test " + testId + " is not available in this build");
-    return TestDataOutcome::failed;
+    // The id becomes part of the address and of a file name.
+    if (!hearingtests::isAcceptableTestId(testId))
+    {
+        log("Refusing to request test data: the test id holds characters an id cannot hold");
+        return TestDataOutcome::failed;
+    }
+
+    try
+    {
+        const auto token = loginUtilities.getToken();
+        log("API Request - Fetch Test Data");
+        log("URL: " + apiBaseUrl + hearingtests::cleanDataPathPrefix + testId + "/");
+        log("Authorization: Bearer " + account::maskedToken(token));
+        log("Executing curl command for clean test data...");
+
+        const auto response =
+            account::ApiClient::perform(hearingtests::makeCleanDataRequest(token, testId), apiBaseUrl);
+        if (response.refusal.isNotEmpty())
+        {
+            log("Test data request refused: " + response.refusal);
+            return TestDataOutcome::refused;
+        }
+        if (!response.ran())
+            return TestDataOutcome::failed;
+
+        log("Test data response for test ID " + testId + ": " + response.text);
+
+        if (const auto detail = hearingtests::tokenRejectionDetail(response.json))
+        {
+            postToUi([detail = *detail](MainComponent& component)
+                     { component.onServerRejectedToken(detail); });
+            return TestDataOutcome::tokenRejected;
+        }
+
+        log("Test raw data response for test ID " + testId + ": " + response.text);
+        rows.clear();
+
+        const auto parsedRows = hearingtests::rowsFromCleanData(response.json);
+        if (!parsedRows)
+            return TestDataOutcome::failed;
+
+        rows = *parsedRows;
+        return TestDataOutcome::fetched;
+    }
+    catch (const std::exception& e)
+    {
+        postToUi([testId, message = juce::String(e.what())](MainComponent& component)
+                 { component.showTestDataError(testId, message); });
+        return TestDataOutcome::failed;
+    }
 }
 
 bool MainComponent::saveTestDataAsProfile(const juce::String& testName, const juce::String& rows)
@@ -312,28 +413,27 @@ bool MainComponent::saveTestDataAsProfile(const juce::String& testName, const ju
 
 void MainComponent::onTestNotSelected(const juce::String& testName)
 {
-    statusLabel.setText("Test '" + testName + "' not selected, skipping...", juce::dontSendNotification);
+    showStatus(statusLabel, "Test '" + testName + "' not selected, skipping...");
 }
 
 void MainComponent::onTestIdRefused(const juce::String& testName)
 {
-    statusLabel.setText("Test '" + testName + "' has an invalid id, skipping...", juce::dontSendNotification);
+    showStatus(statusLabel, "Test '" + testName + "' has an invalid id, skipping...");
 }
 
 void MainComponent::onTestAlreadyExists(const juce::String& testId)
 {
-    statusLabel.setText("Test " + testId + " already exists, skipping...", juce::dontSendNotification);
+    showStatus(statusLabel, "Test " + testId + " already exists, skipping...");
 }
 
 void MainComponent::onTestNotSaved(const juce::String& testName)
 {
-    statusLabel.setText("Test '" + testName + "' could not be saved, skipping...",
-                        juce::dontSendNotification);
+    showStatus(statusLabel, "Test '" + testName + "' could not be saved, skipping...");
 }
 
 void MainComponent::showTestDataError(const juce::String& testId, const juce::String& message)
 {
-    statusLabel.setText("Error fetching test " + testId + ": " + message, juce::dontSendNotification);
+    showStatus(statusLabel, "Error fetching test " + testId + ": " + message);
     showErrorDialog("Test Data Error",
                     "An error occurred while fetching test data for test ID " + testId + ": " + message);
 }
@@ -345,13 +445,15 @@ void MainComponent::onTestsSyncFinished(const TestSyncSummary& summary)
     juce::StringArray parts;
     if (summary.tokenRejected)
         parts.add("Sync stopped: the server did not accept your sign-in.");
+    else if (summary.requestRefused)
+        parts.add("Sync stopped: the request could not be made.");
     if (summary.synced > 0)
         parts.add(testCount(summary.synced) + " synced successfully to CSV.");
     if (summary.notSaved > 0)
         parts.add(testCount(summary.notSaved) + " could not be saved.");
-    if (summary.tokenRejected)
+    if (summary.tokenRejected || summary.requestRefused)
         parts.add("Please try again.");
 
     const auto text = parts.isEmpty() ? juce::String("No new tests to sync.") : parts.joinIntoString(" ");
-    statusLabel.setText(text, juce::dontSendNotification);
+    showStatus(statusLabel, text);
 }

@@ -235,14 +235,16 @@ public:
     enum class TestDataOutcome
     {
         fetched,
-        failed,       // no usable data; the run goes on with the next test
-        tokenRejected // the server rejected the sign-in; the run stops
+        failed,        // no usable data; the run goes on with the next test
+        tokenRejected, // the server rejected the sign-in; the run stops
+        refused        // the request could not be made (token, temporary folder); the run stops
     };
     struct TestSyncSummary
     {
-        int synced = 0;             // files written
-        int notSaved = 0;           // fetched, but the file could not be written
-        bool tokenRejected = false; // the run stopped at a rejected sign-in
+        int synced = 0;              // files written
+        int notSaved = 0;            // fetched, but the file could not be written
+        bool tokenRejected = false;  // the run stopped at a rejected sign-in
+        bool requestRefused = false; // the run stopped at a request that could not be made
     };
     void fetchTests();
     bool fetchTestsFromServer();
@@ -250,6 +252,7 @@ public:
     void showTestsFetchResult(bool succeeded, int count);
     void onTestsConnectionError();
     void showTestsFetchError(const juce::String& message);
+    void onServerRejectedToken(const juce::String& detail);
     void showDataExportNotice();
     void onDataExportAgreed();
     void onDataExportCancelled();

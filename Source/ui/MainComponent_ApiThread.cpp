@@ -101,10 +101,11 @@ void MainComponent::run()
 
                 juce::String rows;
                 const auto outcome = fetchTestData(id, rows);
-                // Every further request would carry the same rejected token: stop here.
-                if (outcome == TestDataOutcome::tokenRejected)
+                // Every further request would carry the same token and fail the same way: stop here.
+                if (outcome == TestDataOutcome::tokenRejected || outcome == TestDataOutcome::refused)
                 {
-                    summary.tokenRejected = true;
+                    summary.tokenRejected = outcome == TestDataOutcome::tokenRejected;
+                    summary.requestRefused = outcome == TestDataOutcome::refused;
                     break;
                 }
                 if (outcome != TestDataOutcome::fetched || threadShouldExit())

@@ -175,6 +175,9 @@ TEST_F(SyncTestsPage, SyncMessagesAndSummaries)
         {{1, 2, false}, "1 tests synced successfully to CSV. 2 tests could not be saved."},
         {{0, 1, false}, "1 tests could not be saved."},
         {{0, 0, true}, "Sync stopped: the server did not accept your sign-in. Please try again."},
+        {{1, 0, false, true},
+         "Sync stopped: the request could not be made. 1 tests synced successfully to CSV. Please try "
+         "again."},
         {{2, 0, true},
          "Sync stopped: the server did not accept your sign-in. 2 tests synced successfully to CSV. Please "
          "try again."},
