@@ -23,7 +23,7 @@ ProfileAnswer ProfileAnswer::parse(const juce::String& answerText)
 {
     const auto answer = juce::JSON::parse(answerText);
     ProfileAnswer profile;
-    profile.isObject = answer.isObject();
+    profile.isObject = answer.getDynamicObject() != nullptr; // an array is no object here
     if (!profile.isObject)
         return profile;
 
@@ -57,7 +57,7 @@ ProfileAnswer ProfileAnswer::parse(const juce::String& answerText)
 PreferencesAnswer PreferencesAnswer::fromJson(const juce::var& answer)
 {
     PreferencesAnswer preferences;
-    preferences.isObject = answer.isObject();
+    preferences.isObject = answer.getDynamicObject() != nullptr;
     preferences.twoFactor = flagOf(answer, "two_factor_auth");
     preferences.emailCommunication = flagOf(answer, "email_communication");
     return preferences;

@@ -109,6 +109,7 @@ TEST(ProfileAnswerTest, OnlyAProfileWithoutErrorsProvesTheToken)
         {R"({"full_name":"A"})", false},
         {R"({})", false},
         {"<html>401</html>", false},
+        {R"([{"email":"a@b.c"}])", false},
         {"", false},
     };
 
@@ -131,4 +132,5 @@ TEST(PreferencesAnswerTest, ReadsOnlyTheSwitchesPresent)
     EXPECT_EQ(emailOnly.emailCommunication, true);
 
     EXPECT_FALSE(PreferencesAnswer::parse("not json").isObject);
+    EXPECT_FALSE(PreferencesAnswer::parse(R"([{"two_factor_auth":true}])").isObject);
 }
