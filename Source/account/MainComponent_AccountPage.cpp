@@ -74,7 +74,12 @@ void MainComponent::createAccountView()
 void MainComponent::updateAccountUserInfo()
 {
     const auto shown = [](const juce::String& value) { return value.isEmpty() ? "Not available" : value; };
-    const auto text = "Name: " + shown(accountUserName) + "   Email: " + shown(accountUserEmail);
+    juce::String text;
+    {
+        // The sign-in code writes the two fields on other threads.
+        const juce::ScopedLock lock(accountLock);
+        text = "Name: " + shown(accountUserName) + "   Email: " + shown(accountUserEmail);
+    }
     accountInfoLabel.setText(text, juce::dontSendNotification);
     log("Account view user info updated: " + text);
 }

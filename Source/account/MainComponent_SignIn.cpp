@@ -1,21 +1,415 @@
-// Sign-in, the saved token, sign-out and the account fetches that follow sign-in.
+// Sign-in with e-mail and password, the saved-token check at start-up, and sign-out.
 //
-// Placeholder until the account work lands: nothing is requested, nothing claims success.
+// A sign-in is complete only once the account check after the login answer has passed: until then the
+// token is held by the running attempt alone, so nothing is saved and the window stays signed out when
+// any step fails. Every attempt has an id; results of an attempt that is no longer current (sign-out,
+// a cancelled two-factor step, a closed window) are dropped.
 #include "ui/MainComponent.h"
+
+#include "account/ApiRequest.h"
+#include "account/SignInAnswer.h"
+#include "account/TwoFactorAuthDialog.h"
+#include "app/AppState.h"
+#include "app/CompanionDataFolder.h"
+#include "platform/PrivateTempFolder.h"
+#include "platform/Redaction.h"
+#include "ui/CustomErrorDialog.h"
 
 namespace
 {
-void logNotAvailable(const juce::String& what)
+constexpr juce::int64 signInLifetimeMs = 604800000; // 7 days
+constexpr int apiThreadSignOutWaitMs = 3000;
+
+const juce::String connectionErrorMessage =
+    "Unable to connect to the server. Please check your internet connection and try again.";
+
+void log(const juce::String& line)
 {
-    juce::Logger::writeToLog("MainComponent: " + what + " is not available in this build");
+    juce::Logger::writeToLog(platform::redactSecrets(line));
+}
+
+// The files of the companion folder that this program writes; sign-out removes these and nothing else.
+const juce::StringArray& ownedCompanionFiles()
+{
+    static const juce::StringArray names{"token_data.json", "warning_states.json", "ai_usage_data.json"};
+    return names;
+}
+
+// Answers the program keeps in its temporary folder after a request; they describe the signed-in user.
+const juce::StringArray& keptAccountAnswers()
+{
+    static const juce::StringArray names{"profile_response.json", "preferences_response.json"};
+    return names;
 }
 } // namespace
 
-void MainComponent::updateUIForAutoLogin() {}
+//==============================================================================
+// Starting a sign-in
 
 void MainComponent::attemptLogin()
 {
-    logNotAvailable("sign-in");
+    if (signInInProgress)
+    {
+        log("Sign-in already in progress - request ignored");
+        return;
+    }
+
+    const auto email = emailField.getText();
+    const auto password = passwordField.getText();
+
+    if (email.isEmpty() || password.isEmpty())
+    {
+        showErrorDialog("Login Error", "Please enter both username and password.");
+        return;
+    }
+
+    // A new attempt starts from nothing: no token or two-factor record of an earlier one.
+    loginUtilities.clearSession();
+    {
+        const juce::ScopedLock lock(accountLock);
+        twoFactorAuthState = {};
+        twoFactorAuthState.email = email;
+    }
+
+    loginButton.setButtonText("Getting account info...");
+    statusLabel.setText("Authenticating...", juce::dontSendNotification);
+
+    signInInProgress = true;
+    const int signInId = ++currentSignInId;
+
+    if (!launchWorker("Sign-in", [this, email, password, signInId]
+                      { performInitialAuthentication(email, password, signInId); }))
+        endSignInAttempt();
+}
+
+bool MainComponent::isCurrentSignIn(int signInId) const
+{
+    return signInId == currentSignInId;
+}
+
+void MainComponent::endSignInAttempt()
+{
+    signInInProgress = false;
+    loginButton.setButtonText("Sign In");
+}
+
+//==============================================================================
+// The login request (worker thread)
+
+void MainComponent::performInitialAuthentication(const juce::String& email, const juce::String& password,
+                                                 int signInId)
+{
+    // Every outcome is one step on the message thread; it runs only while this attempt is current.
+    const auto report = [this, signInId](std::function<void(MainComponent&)> step)
+    {
+        postToUi(
+            [signInId, step = std::move(step)](MainComponent& component)
+            {
+                if (component.isCurrentSignIn(signInId))
+                    step(component);
+            });
+    };
+
+    try
+    {
+        log("API Request - Initial Authentication");
+
+        account::ApiRequest request;
+        request.method = "POST";
+        request.path = "api/v1/authentication/auth/login/";
+        request.headers = {account::contentTypeJsonHeader(), account::acceptJsonHeader()};
+        request.body = account::buildJsonBody({{"email", email}, {"password", password}});
+        request.payloadFileName = "login_payload.json";
+        request.answerFileName = "login_response.json";
+        request.bodyHoldsSecret = true;
+        request.answerHoldsSecret = true;
+        request.commandLogPrefix = "Running login request using ProcessUtils: ";
+
+        const auto response = account::ApiClient::perform(request, apiBaseUrl);
+        log("Login command completed with exit code: " + juce::String(response.exitCode));
+
+        if (response.refusal.isNotEmpty())
+        {
+            report([refusal = response.refusal](MainComponent& c) { c.showLoginException(refusal); });
+            return;
+        }
+
+        if (!response.ran())
+        {
+            report([](MainComponent& c) { c.onInitialAuthConnectionError(); });
+            return;
+        }
+
+        log("Initial auth response: " + response.text);
+        const auto answer = account::SignInAnswer::classify(response.text);
+
+        switch (answer.kind)
+        {
+            case account::SignInAnswer::Kind::tokenAccepted:
+                log("Login successful, token received");
+                log("No 2FA required, proceeding with login");
+                report([text = response.text](MainComponent& c) { c.onInitialAuthResponse(text); });
+                break;
+
+            case account::SignInAnswer::Kind::twoFactor:
+                log("Login successful, token received");
+                log("2FA is enabled with contact type: " + answer.contactType);
+                report([answer, email](MainComponent& c)
+                       { c.onInitialAuthTwoFactorRequired(answer, email); });
+                break;
+
+            case account::SignInAnswer::Kind::legacyTwoFactor:
+                log("Legacy 2FA response format detected");
+                report([answer, email](MainComponent& c) { c.onLegacyTwoFactorRequired(answer, email); });
+                break;
+
+            case account::SignInAnswer::Kind::failed:
+                report([message = answer.message](MainComponent& c) { c.showLoginFailure(message); });
+                break;
+        }
+    }
+    catch (const std::exception& e)
+    {
+        report([what = juce::String(e.what())](MainComponent& c) { c.showLoginException(what); });
+    }
+    catch (...)
+    {
+        report([](MainComponent& c) { c.showLoginException("unknown error"); });
+    }
+}
+
+//==============================================================================
+// Outcomes of the login request (message thread)
+
+void MainComponent::onInitialAuthConnectionError()
+{
+    statusLabel.setText("Connection error", juce::dontSendNotification);
+    endSignInAttempt();
+    showErrorDialog("Connection Error", connectionErrorMessage);
+}
+
+void MainComponent::showLoginFailure(const juce::String& message)
+{
+    statusLabel.setText("Login failed", juce::dontSendNotification);
+    endSignInAttempt();
+    showErrorDialog("Login Error", message);
+}
+
+void MainComponent::showLoginException(const juce::String& what)
+{
+    statusLabel.setText("Login failed", juce::dontSendNotification);
+    endSignInAttempt();
+    showErrorDialog("Login Error", "An error occurred: " + what);
+}
+
+void MainComponent::onInitialAuthResponse(const juce::String& answerText)
+{
+    processLoginResponse(answerText);
+}
+
+bool MainComponent::processLoginResponse(const juce::String& answerText)
+{
+    const auto answer = account::SignInAnswer::classify(answerText);
+    if (answer.kind != account::SignInAnswer::Kind::tokenAccepted)
+    {
+        log("Login error: " + answer.message);
+        showLoginFailure(answer.message);
+        return false;
+    }
+
+    awaitingTwoFactor = false;
+    log("Login token received - checking the account before completing sign-in");
+    statusLabel.setText("Checking account settings...", juce::dontSendNotification);
+
+    const int signInId = currentSignInId;
+    if (!launchWorker("Account check", [this, token = answer.token, signInId]
+                      { checkAccountSettingsAfterLogin(token, signInId); }))
+    {
+        endSignInAttempt();
+        return false;
+    }
+    return true;
+}
+
+//==============================================================================
+// The account check after the login answer (worker thread)
+
+void MainComponent::checkAccountSettingsAfterLogin(const juce::String& token, int signInId)
+{
+    const auto report = [this, signInId](std::function<void(MainComponent&)> step)
+    {
+        postToUi(
+            [signInId, step = std::move(step)](MainComponent& component)
+            {
+                if (component.isCurrentSignIn(signInId))
+                    step(component);
+            });
+    };
+
+    try
+    {
+        const auto profile = requestUserProfile(token);
+        if (!profile.has_value())
+        {
+            report([](MainComponent& c) { c.onUserProfileFetchFailed(); });
+            return;
+        }
+
+        // Applied in the attempt's own steps, so a dropped attempt leaves the account fields alone.
+        const bool twoFactorEnabled = profile->twoFactorEnabled.value_or(false);
+        report(
+            [profile = *profile, twoFactorEnabled](MainComponent& c)
+            {
+                c.applyUserProfile(profile);
+                c.onAccountTwoFactorStatus(twoFactorEnabled);
+            });
+
+        if (twoFactorEnabled)
+        {
+            report([](MainComponent& c) { c.onTwoFactorVerificationRequired(); });
+            return;
+        }
+
+        if (const auto preferences = requestUserPreferences(token))
+            report([preferences = *preferences](MainComponent& c) { c.applyUserPreferences(preferences); });
+
+        report([token](MainComponent& c) { c.completeLogin(token); });
+    }
+    catch (const std::exception& e)
+    {
+        report([what = juce::String(e.what())](MainComponent& c) { c.showLoginException(what); });
+    }
+    catch (...)
+    {
+        report([](MainComponent& c) { c.showLoginException("unknown error"); });
+    }
+}
+
+void MainComponent::onUserProfileFetchFailed()
+{
+    statusLabel.setText("Failed to fetch user profile", juce::dontSendNotification);
+    endSignInAttempt();
+    showErrorDialog("Login Error",
+                    "Signed in, but the account profile could not be loaded. Please try again.");
+}
+
+void MainComponent::onAccountTwoFactorStatus(bool enabled)
+{
+    if (twoFactorDialog == nullptr)
+        return;
+
+    twoFactorDialog->setTwoFactorStatus(enabled);
+    if (!enabled)
+        twoFactorDialog->verifyButton.setButtonText("Continue");
+}
+
+void MainComponent::onTwoFactorVerificationRequired()
+{
+    // The login answer did not ask for a code, yet the account has two-factor authentication on.
+    statusLabel.setText("2FA verification required", juce::dontSendNotification);
+    endSignInAttempt();
+    showErrorDialog("Login Error",
+                    "This account requires two-factor verification. Please sign in again to receive a code.");
+}
+
+//==============================================================================
+// Completing the sign-in (message thread)
+
+void MainComponent::completeLogin(const juce::String& token)
+{
+    loginUtilities.setToken(token, loginUtilities.now() + signInLifetimeMs);
+
+    juce::String name, email;
+    {
+        const juce::ScopedLock lock(accountLock);
+        name = accountUserName;
+        email = accountUserEmail;
+    }
+    loginUtilities.saveTokenData(name, email);
+    log("Login successful, token received and saved with 7-day expiration");
+
+    signInInProgress = false;
+    loginUtilities.setLoggedIn(true);
+    hasFetchedData = false;
+    log("Login successful, setting login state to true via AppState - data will be fetched in resized()");
+
+    showSignedInHome();
+}
+
+void MainComponent::showSignedInHome()
+{
+    currentView = Home;
+    homeButton.setToggleState(true, juce::dontSendNotification);
+    for (auto* button : {&syncTestsButton, &presetGeneratorButton, &aiAssistantButton, &accountButton})
+        button->setToggleState(false, juce::dontSendNotification);
+
+    resized();
+    repaint();
+}
+
+//==============================================================================
+// The saved-token check
+
+void MainComponent::updateUIForAutoLogin()
+{
+    if (loginUtilities.isTokenExpired())
+        return;
+
+    log("Found saved token that isn't expired, validating with server before auto-login");
+
+    // Signed in while the check runs, set here rather than on the worker.
+    AppState::getInstance().setLoggedIn(true);
+
+    const int signInId = ++currentSignInId;
+    const auto token = loginUtilities.getToken();
+    if (!launchWorker("Saved-token check", [this, token, signInId] { validateSavedToken(token, signInId); }))
+        completeAutoLogin(false);
+}
+
+void MainComponent::validateSavedToken(const juce::String& token, int signInId)
+{
+    std::optional<account::ProfileAnswer> profile;
+    try
+    {
+        profile = requestUserProfile(token);
+    }
+    catch (const std::exception& e)
+    {
+        log("Exception in validateSavedToken: " + juce::String(e.what()));
+    }
+    catch (...)
+    {
+        log("Exception in validateSavedToken: unknown error");
+    }
+
+    postToUi(
+        [profile, signInId](MainComponent& component)
+        {
+            if (!component.isCurrentSignIn(signInId))
+                return;
+            if (profile.has_value())
+                component.applyUserProfile(*profile);
+            component.completeAutoLogin(profile.has_value());
+        });
+}
+
+void MainComponent::completeAutoLogin(bool valid)
+{
+    if (valid)
+    {
+        log("Token validation successful - proceeding with auto-login");
+        hasFetchedData = false;
+        log("Auto-login complete, data will be fetched in resized()");
+        showSignedInHome();
+        return;
+    }
+
+    log("Token validation failed - resetting login state");
+    AppState::getInstance().setLoggedIn(false);
+    loginUtilities.clearSession();
+    currentView = HearingTests;
+    resized();
+    repaint();
 }
 
 void MainComponent::showLoginForm()
@@ -26,23 +420,104 @@ void MainComponent::showLoginForm()
     resized();
 }
 
+//==============================================================================
+// Sign-out (message thread)
+
 void MainComponent::performLogout()
 {
-    logNotAvailable("sign-out");
+    log("Initiating complete logout and data cleanup");
+
+    // Results of anything still running for this session are dropped from here on.
+    ++currentSignInId;
+    signInInProgress = false;
+
+    loginUtilities.clearSession();
+    AppState::getInstance().setLoggedIn(false);
+    hasFetchedData = false;
+
+    // A request of the API thread would otherwise finish for the signed-out user. Asking the thread to
+    // exit kills its running child process, so the wait is short.
+    signalThreadShouldExit();
+    if (!waitForThreadToExit(apiThreadSignOutWaitMs))
+        log("WARNING: API Thread still running after sign-out");
+
+    removeSignedInUserFiles();
+
+    {
+        const juce::ScopedLock lock(requestLock);
+        testNames.clear();
+        testIds.clear();
+        testDates.clear();
+        testSyncSelection.clear();
+    }
+    testsTable.updateContent();
+
+    {
+        const juce::ScopedLock lock(accountLock);
+        accountUserName = {};
+        accountUserEmail = {};
+        twoFactorAuthState = {};
+    }
+    profileEmailAddress = {};
+    updateAccountUserInfo();
+
+    aiAgent.setUsage({});
+    aiUsageCounters = {0, 400, 0, 600};
+    aiUsageLabel.setText(aiAgent.getUsageStatusText(), juce::dontSendNotification);
+
+    twoFactorDialog.reset();
+
+    loginButton.setButtonText("Sign In");
+    emailField.clear();
+    passwordField.clear();
+    currentView = HearingTests;
+
+    hasShownPresetGeneratorAlert = false;
+    saveWarningStates();
+
+    resized();
+    repaint();
 }
 
-bool MainComponent::fetchUserProfile()
+void MainComponent::removeSignedInUserFiles()
 {
-    logNotAvailable("fetching the account profile");
-    return false;
+    const auto folder = CompanionDataFolder::get();
+    if (folder != juce::File() && folder.isDirectory())
+    {
+        log("Files in app data directory before cleanup:");
+        for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*"))
+            log(" - " + file.getFileName());
+
+        // Only what this program wrote: the folder may hold files of the user's own.
+        for (const auto& name : ownedCompanionFiles())
+        {
+            const auto file = folder.getChildFile(name);
+            if (file.existsAsFile())
+                log("Deleted file: " + name + " (" + (file.deleteFile() ? "success" : "failed") + ")");
+        }
+    }
+
+    const auto tempFolder = platform::getPrivateTempFolder();
+    if (tempFolder != juce::File())
+        for (const auto& name : keptAccountAnswers())
+            tempFolder.getChildFile(name).deleteFile();
 }
+
+//==============================================================================
+// Failures reported by the API thread (message thread)
 
 void MainComponent::showOperationError(const juce::String& message)
 {
-    juce::Logger::writeToLog("ERROR: " + message);
+    statusLabel.setText("Error: " + message, juce::dontSendNotification);
+    loginButton.setButtonText("Sign In");
+    sendResultsButton.setEnabled(true);
+    showErrorDialog("Operation Error", "An error occurred: " + message);
 }
 
 void MainComponent::onUnknownLoginError()
 {
-    juce::Logger::writeToLog("ERROR: An unknown error occurred");
+    statusLabel.setText("An unknown error occurred", juce::dontSendNotification);
+    loginButton.setButtonText("Sign In");
+    sendResultsButton.setEnabled(true);
+    showErrorDialog("Unknown Error", "An unknown error occurred. Please try again later.");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/LoginUtilities.h"
+#include "account/ProfileAnswer.h"
 #include "ai/AIAgent.h"
 #include "ai/AITextEntryBox.h"
 #include "ai/PresetAssistant.h"
@@ -25,7 +26,13 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <optional>
 #include <vector>
+
+namespace account
+{
+struct SignInAnswer;
+}
 
 class CustomErrorDialog;
 class CustomNotificationDialog;
@@ -149,6 +156,7 @@ public:
     // Runs `job` on a worker thread that the destructor stops and waits for (bounded). Jobs never touch
     // controls: they post their UI steps with postToUi. False when the window is closing.
     bool launchWorker(const juce::String& threadName, std::function<void()> job);
+    int getNumRunningWorkers() const { return workerThreads.getNumRunning(); }
 
     // Runs `step` on the message thread later, unless the component has been deleted by then.
     // Callable from any thread.
@@ -289,6 +297,39 @@ public:
     void runEmailPreferenceUpdate(bool enabled, const juce::String& email, const juce::String& token);
     bool updateEmailCommunication(bool enabled, const juce::String& email, const juce::String& token);
 
+    // Sign-in, the saved-token check and sign-out (account/MainComponent_SignIn.cpp); message thread
+    // unless marked. Each attempt has an id: its posted results run only while it is the current one.
+    bool isCurrentSignIn(int signInId) const;
+    void endSignInAttempt();
+    void performInitialAuthentication(const juce::String& email, const juce::String& password,
+                                      int signInId); // worker
+    void onInitialAuthResponse(const juce::String& answerText);
+    bool processLoginResponse(const juce::String& answerText);
+    void onInitialAuthConnectionError();
+    void showLoginFailure(const juce::String& message);
+    void showLoginException(const juce::String& what);
+    void checkAccountSettingsAfterLogin(const juce::String& token, int signInId); // worker
+    void onUserProfileFetchFailed();
+    void onAccountTwoFactorStatus(bool enabled);
+    void onTwoFactorVerificationRequired();
+    void completeLogin(const juce::String& token);
+    void showSignedInHome();
+    void validateSavedToken(const juce::String& token, int signInId); // worker
+    void completeAutoLogin(bool valid);
+    void removeSignedInUserFiles();
+
+    // Two-factor sign-in (account/MainComponent_TwoFactor.cpp)
+    void onInitialAuthTwoFactorRequired(const account::SignInAnswer& answer, const juce::String& email);
+    void onLegacyTwoFactorRequired(const account::SignInAnswer& answer, const juce::String& email);
+
+    // Profile and preferences (account/MainComponent_Profile.cpp). The requests run on any thread;
+    // fetchUserProfile and fetchUserPreferences need a signed-in user.
+    std::optional<account::ProfileAnswer> requestUserProfile(const juce::String& token);
+    std::optional<account::PreferencesAnswer> requestUserPreferences(const juce::String& token);
+    void applyUserProfile(const account::ProfileAnswer& profile); // any thread
+    bool fetchUserPreferences();
+    void applyUserPreferences(const account::PreferencesAnswer& preferences);
+
     // AI assistant (ai/)
     void createAIAssistantPanel();
     void createPresetAIAssistantPanel();
@@ -427,14 +468,20 @@ public:
     // model included, holds requestLock.
     juce::StringArray testNames, testIds, testDates;
     std::vector<bool> testSyncSelection;
+    // accountLock guards the account fields and the two-factor record: sign-in workers, the API
+    // thread and the message thread all read and write them.
+    juce::CriticalSection accountLock;
     juce::String accountUserName, accountUserEmail;
+    TwoFactorAuthState twoFactorAuthState;
     // The e-mail address of the last profile answer (message thread only); empty before the first.
     juce::String profileEmailAddress;
     // True while an e-mail preference update runs; its toggle is disabled meanwhile (message thread).
     bool emailPreferenceUpdateRunning = false;
     bool hasFetchedData = false;
     bool awaitingTwoFactor = false;
-    TwoFactorAuthState twoFactorAuthState;
+    // Message thread only: a sign-in runs (a second one is refused), and the id of the current attempt.
+    bool signInInProgress = false;
+    int currentSignInId = 0;
     // True only while the one-time fetch after sign-in runs (message thread only).
     static bool isFetchingInitialData;
 
