@@ -48,4 +48,12 @@ void MainComponentHarness::destroyComponent()
 {
     mainComponent.reset();
 }
+
+void MainComponentHarness::restartComponent()
+{
+    destroyComponent();
+    pumpMessages(20);
+    resetAppStateUi();
+    mainComponent = std::make_unique<MainComponent>();
+}
 } // namespace testsupport

@@ -23,6 +23,9 @@ public:
     // Deletes the component now (the harness keeps the roots until it ends).
     void destroyComponent();
 
+    // Deletes the component and builds a new one on the same roots: the next start of the app.
+    void restartComponent();
+
     const TempRoots roots;
 
 private:
