@@ -11,46 +11,4 @@ bash scripts/setup.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKAVO_BUILD_TESTS=OFF -DKAVO_BUILD_BENCHMARKS=OFF
 cmake --build build/release --target KavoAI kavo_standin_server -j"$(nproc)"
 
-if [[ -x scripts/install-standin-data.sh ]]; then
-    bash scripts/install-standin-data.sh
-fi
-
-standin_pid=""
-stop_standin() {
-    if [[ -n "$standin_pid" ]]; then
-        kill "$standin_pid" 2>/dev/null || true
-        wait "$standin_pid" 2>/dev/null || true
-        standin_pid=""
-    fi
-}
-
-if [[ -z "${KAVO_API_BASE_URL:-}" ]]; then
-    url_file="$(mktemp)"
-    trap 'stop_standin; rm -f "$url_file"' EXIT
-    trap 'exit 130' INT TERM
-    build/release/tests/standin/kavo_standin_server --url-file "$url_file" "$@" &
-    standin_pid=$!
-    for _ in $(seq 100); do
-        [[ -s "$url_file" ]] && break
-        if ! kill -0 "$standin_pid" 2>/dev/null; then
-            echo "The stand-in account server did not start" >&2
-            exit 1
-        fi
-        sleep 0.1
-    done
-    if [[ ! -s "$url_file" ]]; then
-        echo "The stand-in account server did not report its address" >&2
-        exit 1
-    fi
-    KAVO_API_BASE_URL="$(head -n 1 "$url_file")"
-    export KAVO_API_BASE_URL
-fi
-
-status=0
-if [[ -z "${DISPLAY:-}" ]]; then
-    echo "No display: starting under Xvfb"
-    xvfb-run -a -s "-screen 0 1280x1024x24" build/release/KavoAI || status=$?
-else
-    build/release/KavoAI || status=$?
-fi
-exit "$status"
+exec bash scripts/start-app.sh build/release/KavoAI build/release/tests/standin/kavo_standin_server "$@"

@@ -6,7 +6,7 @@ packages=(
     build-essential cmake pkg-config git
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev
-    libasound2-dev libx11-dev libxdamage-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
+    libasound2-dev libx11-dev libxdamage-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxtst-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core curl clang-format
     libcpp-httplib-dev libssl-dev openssl

@@ -1,0 +1,130 @@
+// Sends real X input events (XTest) to a window, as a user's mouse and keyboard would.
+//
+//   kavo_input_driver click <window-id> <x> <y>    moves the pointer to (x, y) inside the window, clicks
+//   kavo_input_driver type <text>                  types printable ASCII text key by key
+//   kavo_input_driver key <keysym-name>            presses one key, e.g. Return or Tab
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace
+{
+struct DisplayCloser
+{
+    void operator()(Display* d) const { XCloseDisplay(d); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+void pause(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+int click(Display* display, Window window, int x, int y)
+{
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child))
+        return 1;
+
+    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+    XSync(display, False);
+    pause(50);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    pause(30);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    pause(50);
+    return 0;
+}
+
+// Presses and releases one key symbol, with Shift when the symbol sits on the key's shifted level.
+bool pressKeysym(Display* display, KeySym keysym)
+{
+    const KeyCode keycode = XKeysymToKeycode(display, keysym);
+    if (keycode == 0)
+        return false;
+
+    const bool shifted = XkbKeycodeToKeysym(display, keycode, 0, 0) != keysym &&
+                         XkbKeycodeToKeysym(display, keycode, 0, 1) == keysym;
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+
+    if (shifted)
+        XTestFakeKeyEvent(display, shift, True, CurrentTime);
+    XTestFakeKeyEvent(display, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(display, keycode, False, CurrentTime);
+    if (shifted)
+        XTestFakeKeyEvent(display, shift, False, CurrentTime);
+    XSync(display, False);
+    pause(20);
+    return true;
+}
+
+int type(Display* display, const std::string& text)
+{
+    for (const unsigned char character : text)
+    {
+        // Printable ASCII characters are their own Latin-1 key symbols.
+        if (character < 0x20 || character > 0x7e || !pressKeysym(display, (KeySym) character))
+        {
+            std::fprintf(stderr, "cannot type character 0x%02x\n", character);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int key(Display* display, const char* name)
+{
+    const KeySym keysym = XStringToKeysym(name);
+    if (keysym == NoSymbol || !pressKeysym(display, keysym))
+    {
+        std::fprintf(stderr, "unknown key %s\n", name);
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: %s click <window> <x> <y> | type <text> | key <name>\n", argv[0]);
+        return 2;
+    }
+
+    DisplayPtr display(XOpenDisplay(nullptr));
+    if (display == nullptr)
+    {
+        std::fprintf(stderr, "no X display\n");
+        return 2;
+    }
+
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display.get(), &eventBase, &errorBase, &major, &minor))
+    {
+        std::fprintf(stderr, "the X server has no XTest extension\n");
+        return 2;
+    }
+
+    const std::string command = argv[1];
+    if (command == "click" && argc > 4)
+        return click(display.get(), (Window) std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]),
+                     std::atoi(argv[4]));
+    if (command == "type")
+        return type(display.get(), argv[2]);
+    if (command == "key")
+        return key(display.get(), argv[2]);
+    return 2;
+}
