@@ -5,9 +5,9 @@
 //   kavo_input_driver key <keysym-name>            presses one key, e.g. Return or Tab
 
 #include <X11/XKBlib.h>
-#include <X11/keysym.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdio>
