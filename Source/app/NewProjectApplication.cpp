@@ -1,5 +1,7 @@
 #include "app/NewProjectApplication.h"
 
+#include "app/AppLogging.h"
+
 #include "ui/MainComponent.h"
 
 NewProjectApplication::~NewProjectApplication()
@@ -9,6 +11,7 @@ NewProjectApplication::~NewProjectApplication()
 
 void NewProjectApplication::initialise(const juce::String&)
 {
+    AppLogging::install();
     mainWindow.reset();
     mainWindow = std::make_unique<MainWindow>(getApplicationName());
 }
@@ -16,6 +19,7 @@ void NewProjectApplication::initialise(const juce::String&)
 void NewProjectApplication::shutdown()
 {
     mainWindow.reset();
+    AppLogging::flush();
 }
 
 void NewProjectApplication::systemRequestedQuit()

@@ -1,5 +1,6 @@
 #include "BenchEnvironment.h"
 
+#include "app/AppLogging.h"
 #include "support/HearingProfileFiles.h"
 
 #include <cstdio>
@@ -41,6 +42,8 @@ juce::File ProfileLibrary::getSharedFolder() const
 
 ScopedOutputToFile::ScopedOutputToFile(const juce::File& file)
 {
+    AppLogging::install();
+    AppLogging::flush();
     std::cout.flush();
     std::fflush(nullptr);
     fileDescriptor =
@@ -57,6 +60,7 @@ ScopedOutputToFile::~ScopedOutputToFile()
 {
     if (fileDescriptor < 0)
         return;
+    AppLogging::flush();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

@@ -23,9 +23,10 @@ private:
     juce::File root;
 };
 
-// Sends standard output and standard error (the log and the filter diagnostics) into a file for its
-// lifetime, as a started app's output goes to a file, and restores them at the end, so the benchmark's
-// own report stays readable. Everything written meanwhile reaches the file before the streams return.
+// Writes the log and the filter diagnostics as the app does (its logging installed) into a file for its
+// lifetime, as a started app's output goes to a file, and restores standard output and standard error at
+// the end, so the benchmark's own report stays readable. Everything written meanwhile reaches the file
+// before the streams return.
 class ScopedOutputToFile
 {
 public:

@@ -1,0 +1,40 @@
+#include "app/AppLogging.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace
+{
+#if !JUCE_WINDOWS
+// In a child process: a logger whose timer would write only after a minute logs one line, and the process
+// ends at once; the line must still reach standard error.
+void logThenEnd(void (*end)())
+{
+    static BufferedOutput output(BufferedOutput::Options{platform::writeToOutput, 60000, 64 * 1024});
+    static BufferedLogger logger(output);
+    juce::Logger::setCurrentLogger(&logger);
+    juce::Logger::writeToLog("the last words before the end");
+    end();
+}
+
+bool endedBySignal(int status)
+{
+    return WIFSIGNALED(status);
+}
+
+TEST(BufferedOutputFatalEnd, TheLastLineIsWrittenWhenTheProcessEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* const lastLine = "the last words before the end";
+
+    EXPECT_EXIT(logThenEnd([] { std::abort(); }), ::testing::KilledBySignal(SIGABRT), lastLine);
+    EXPECT_EXIT(logThenEnd([] { std::raise(SIGTERM); }), ::testing::KilledBySignal(SIGTERM), lastLine);
+    // A sanitizer may turn the fault into an abort of its own after its report.
+    EXPECT_EXIT(logThenEnd([] { std::raise(SIGSEGV); }), endedBySignal, lastLine);
+    EXPECT_EXIT(logThenEnd([] { std::exit(3); }), ::testing::ExitedWithCode(3), lastLine);
+}
+#endif
+} // namespace
