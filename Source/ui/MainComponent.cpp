@@ -51,7 +51,7 @@ MainComponent::MainComponent() : juce::Thread("API Thread"), apiBaseUrl(AppConst
     log("AppState initialized with presets and hearing profiles");
 
     loadWarningStates();
-    logoImage = loadLogoImage();
+    startLoadingLogo();
 
     createNavigationBar();
     createAIAssistantPanel();

@@ -382,7 +382,12 @@ public:
 
     // Page state
     int currentView = HearingTests;
+    // The logo as drawn: logoWidth x logoHeight at (10, 10), the image already at that size in the
+    // display's pixels. Null until loaded (logoLoaded), and for a logo file that cannot be decoded.
+    static constexpr int logoHeight = 26;
     juce::Image logoImage;
+    int logoWidth = 0;
+    bool logoLoaded = false;
 
     // Top bar and navigation
     juce::TextButton homeButton, migrationButton, syncTestsButton, presetGeneratorButton, aiAssistantButton,
@@ -559,7 +564,15 @@ private:
     bool requestTwoFactorRemoval(const juce::String& token);
 
     // Logo (ui/MainComponent_Paint.cpp)
-    static juce::Image loadLogoImage();
+    struct ScaledLogo
+    {
+        juce::Image image;
+        int width = 0; // the drawn width
+    };
+    // Any thread.
+    static ScaledLogo loadScaledLogo(const juce::File& logoFile, float pixelScale);
+    void startLoadingLogo();
+    void showLogo(const ScaledLogo& logo);
 
     // A handle to this component that any thread may copy (made once, on the message thread).
     juce::Component::SafePointer<MainComponent> safeThis;

@@ -21,24 +21,57 @@ void MainComponent::paint(juce::Graphics& g)
     g.fillRect(juce::Rectangle<float>(centreX - 1.5f * radius, centreY - 1.5f * radius, 3.0f * radius,
                                       3.0f * radius));
 
+    // Already at the size it is drawn (for this display's pixel scale): no resampling here.
     if (logoImage.isValid())
-    {
-        const auto imageWidth = logoImage.getWidth();
-        const auto imageHeight = logoImage.getHeight();
-        const int logoWidth = (int) ((float) imageWidth / (float) imageHeight * 26.0f);
-        g.drawImage(logoImage, 10, 10, logoWidth, 26, 0, 0, imageWidth, imageHeight);
-    }
+        g.drawImage(logoImage, juce::Rectangle<float>(10.0f, 10.0f, (float) logoWidth, (float) logoHeight));
 }
 
-juce::Image MainComponent::loadLogoImage()
+MainComponent::ScaledLogo MainComponent::loadScaledLogo(const juce::File& logoFile, float pixelScale)
 {
     // A logo file below the working folder replaces the compiled-in one; one that cannot be decoded
     // leaves no logo at all.
+    const auto source =
+        logoFile.existsAsFile()
+            ? juce::ImageFileFormat::loadFrom(logoFile)
+            : juce::ImageFileFormat::loadFrom(KavoResources::logo_full_white_cropped_png,
+                                              (size_t) KavoResources::logo_full_white_cropped_pngSize);
+    if (!source.isValid())
+        return {};
+
+    // logoHeight high, as wide as the proportions give (truncated), never cropped.
+    ScaledLogo logo;
+    logo.width = (int) ((float) source.getWidth() / (float) source.getHeight() * (float) logoHeight);
+    logo.image = source.rescaled(juce::jmax(1, juce::roundToInt((float) logo.width * pixelScale)),
+                                 juce::jmax(1, juce::roundToInt((float) logoHeight * pixelScale)),
+                                 juce::Graphics::mediumResamplingQuality);
+    return logo;
+}
+
+void MainComponent::startLoadingLogo()
+{
+    // Decoding the full-size picture takes long enough to delay the window, so it happens on a worker;
+    // the window shows the logo as soon as it is ready.
     const auto logoFile =
         juce::File::getCurrentWorkingDirectory().getChildFile("Source/logo_full_white_cropped.png");
-    if (logoFile.existsAsFile())
-        return juce::ImageFileFormat::loadFrom(logoFile);
+    float pixelScale = (float) juce::Desktop::getInstance().getGlobalScaleFactor();
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        pixelScale *= (float) display->scale;
 
-    return juce::ImageFileFormat::loadFrom(KavoResources::logo_full_white_cropped_png,
-                                           KavoResources::logo_full_white_cropped_pngSize);
+    const bool started = launchWorker("Logo Loader",
+                                      [this, logoFile, pixelScale]
+                                      {
+                                          auto logo = loadScaledLogo(logoFile, pixelScale);
+                                          postToUi([logo = std::move(logo)](MainComponent& component)
+                                                   { component.showLogo(logo); });
+                                      });
+    if (!started)
+        showLogo(loadScaledLogo(logoFile, pixelScale));
+}
+
+void MainComponent::showLogo(const ScaledLogo& logo)
+{
+    logoImage = logo.image;
+    logoWidth = logo.width;
+    logoLoaded = true;
+    repaint(10, 10, logoWidth, logoHeight);
 }

@@ -1,4 +1,5 @@
 #include "support/MainComponentHarness.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,12 @@ juce::Image paintBackground(MainComponent& window, int width, int height)
     juce::Graphics g(image);
     window.paint(g);
     return image;
+}
+
+// The logo is decoded off the message thread; its result arrives as a posted step.
+void waitForLogo(MainComponent& window)
+{
+    ASSERT_TRUE(testsupport::pumpUntil([&window] { return window.logoLoaded; }));
 }
 
 void expectColourNear(juce::Colour actual, juce::Colour expected, int tolerance, const char* where)
@@ -57,9 +64,11 @@ TEST_F(WindowPainting, GlowFollowsTheHeightAndMovesWithTheCentre)
 
 TEST_F(WindowPainting, CompiledInLogoIsDrawnTopLeft26PixelsHigh)
 {
+    // Kept at the size it is drawn (1920 x 389 scaled to 26 high: 128 wide), so painting never resamples.
+    waitForLogo(window);
     ASSERT_TRUE(window.logoImage.isValid());
-    EXPECT_EQ(window.logoImage.getWidth(), 1920);
-    EXPECT_EQ(window.logoImage.getHeight(), 389);
+    EXPECT_EQ(window.logoImage.getWidth(), 128);
+    EXPECT_EQ(window.logoImage.getHeight(), 26);
 
     const auto image = paintBackground(window, 800, 720);
 
@@ -103,7 +112,9 @@ TEST_F(LogoFile, AFileBelowTheWorkingFolderReplacesTheCompiledInLogo)
 
     testsupport::MainComponentHarness harness;
     auto& window = harness.component();
-    EXPECT_EQ(window.logoImage.getWidth(), 200);
+    waitForLogo(window);
+    EXPECT_EQ(window.logoImage.getWidth(), 52);
+    EXPECT_EQ(window.logoImage.getHeight(), 26);
 
     // Drawn 26 high and 200 / 100 x 26 = 52 wide, never cropped.
     const auto image = paintBackground(window, 800, 720);
@@ -116,13 +127,15 @@ TEST_F(LogoFile, AFolderOfThatNameIsIgnoredAndAnUndecodableFileLeavesNoLogo)
     logoFile.createDirectory();
     {
         testsupport::MainComponentHarness harness;
-        EXPECT_EQ(harness.component().logoImage.getWidth(), 1920);
+        waitForLogo(harness.component());
+        EXPECT_EQ(harness.component().logoImage.getWidth(), 128);
     }
 
     logoFile.deleteRecursively();
     logoFile.replaceWithText("not a picture");
     testsupport::MainComponentHarness harness;
     auto& window = harness.component();
+    waitForLogo(window);
     EXPECT_FALSE(window.logoImage.isValid());
 
     const auto image = paintBackground(window, 800, 720);
