@@ -438,6 +438,10 @@ TEST_F(MainComponentLayout, OneTimeFetchRunsOncePerSignInAndKeepsTheUsageTextOnF
     window.hasFetchedData = false;
     window.resized();
     EXPECT_EQ(log.count("resized(): Logged in and data not fetched yet - fetching data"), 2);
+
+    // The tests list request runs on the API thread and logs as it goes: let it end before the log
+    // capture does.
+    EXPECT_TRUE(window.waitForThreadToExit(30000));
 }
 
 TEST_F(MainComponentLayout, SignedOutOnAnotherPageLeavesTheSignInControlsWhereTheyWere)
