@@ -33,10 +33,12 @@ void setLabelText(juce::Label& label, const juce::String& text)
 
 void MainComponent::updateUIFromAppState()
 {
-    // Read here, on the calling thread; the controls change on the message thread from these copies.
+    // The texts are read when the step runs, not when it is posted: a step that another one overtook
+    // would otherwise put back texts older than the controls already show.
     postToUi(
-        [texts = readUiTexts()](MainComponent& component)
+        [](MainComponent& component)
         {
+            const auto texts = readUiTexts();
             setLabelText(component.generatorStatusLabel, texts.status);
 
             const auto& logText = texts.aiRenderOutput.isNotEmpty() ? texts.aiRenderOutput : texts.aiOutput;
