@@ -35,6 +35,20 @@ account::ApiResponse getWithToken(const juce::String& baseUrl, const juce::Strin
     return account::ApiClient::perform(request, baseUrl);
 }
 
+// Requests of one kind share their answer file, so they run one at a time: the saved-token check on
+// a worker and the profile fetch after a tests list on the message thread can otherwise overlap.
+juce::CriticalSection& profileRequestLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
+juce::CriticalSection& preferencesRequestLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
 // The common checks of both fetches; true when the answer text is there to be read.
 bool answerArrived(const account::ApiResponse& response)
 {
@@ -82,6 +96,7 @@ std::optional<account::ProfileAnswer> MainComponent::requestUserProfile(const ju
     try
     {
         log("API Request - Fetch User Profile");
+        const juce::ScopedLock oneAtATime(profileRequestLock());
         const auto response = getWithToken(apiBaseUrl, "api/v1/profile/", token, "profile_response.json");
         if (!answerArrived(response))
             return std::nullopt;
@@ -185,6 +200,7 @@ std::optional<account::PreferencesAnswer> MainComponent::requestUserPreferences(
     try
     {
         log("API Request - Fetch User Preferences");
+        const juce::ScopedLock oneAtATime(preferencesRequestLock());
         const auto response =
             getWithToken(apiBaseUrl, "api/v1/users/preferences/", token, "preferences_response.json");
         if (!answerArrived(response))
