@@ -318,9 +318,20 @@ public:
     void completeAutoLogin(bool valid);
     void removeSignedInUserFiles();
 
-    // Two-factor sign-in (account/MainComponent_TwoFactor.cpp)
+    // Two-factor sign-in (account/MainComponent_TwoFactor.cpp); message thread, where both requests
+    // block while they run.
     void onInitialAuthTwoFactorRequired(const account::SignInAnswer& answer, const juce::String& email);
     void onLegacyTwoFactorRequired(const account::SignInAnswer& answer, const juce::String& email);
+    void showTwoFactorStep(const juce::String& email);
+    bool requestTwoFactorCode(); // true when the server accepted the request
+    void resendTwoFactorCode();
+    void verify2FACode(const juce::String& code);
+    bool processTwoFactorVerificationResponse(const juce::String& answerText);
+    void reportVerificationFailure(const juce::String& title, const juce::String& message,
+                                   bool markStatusFailed);
+    void showTwoFactorVerificationError(const juce::String& message);
+    void cancelTwoFactorVerification();
+    void endTwoFactorAttempt();
 
     // Profile and preferences (account/MainComponent_Profile.cpp). The requests run on any thread;
     // fetchUserProfile and fetchUserPreferences need a signed-in user.

@@ -186,25 +186,6 @@ TEST_F(SignInTest, FailedSignInsShowWhyAndLeaveNothingBehind)
     }
 }
 
-TEST_F(SignInTest, AnAnswerAskingForACodeEndsInAClearErrorWhileTwoFactorIsUnavailable)
-{
-    for (const auto* answer : {R"({"token":"pending1","two_factor_auth_contact_type":"email"})",
-                               R"({"detail":"Two factor authentication required.","temp_token":"t1"})"})
-    {
-        SCOPED_TRACE(answer);
-        window.activeErrorDialog.reset();
-        harness.server.script("POST", loginPath, ScriptedAnswer::json(200, answer), 1);
-
-        harness.clickLogin(demoEmail(), demoPassword());
-        ASSERT_TRUE(harness.waitForSignInToEnd());
-
-        EXPECT_EQ(harness.errorTitle(), "Login Error");
-        EXPECT_TRUE(harness.errorMessage().contains("two-factor"));
-        expectSignedOutWithNothingSaved();
-        EXPECT_TRUE(harness.server.requestsTo("GET", profilePath).empty());
-    }
-}
-
 TEST_F(SignInTest, EmptyFieldsAndASecondClickStartNoRequest)
 {
     harness.clickLogin(demoEmail(), "");
