@@ -213,6 +213,25 @@ TEST_F(TwoFactorSignInTest, RejectedCodesShowTheServersMessageAndSignNothingIn)
     }
 }
 
+TEST_F(TwoFactorSignInTest, ALegacySignInWithoutAReadableTokenNeverCompletes)
+{
+    // The legacy road holds no token of its own, so an access-token structure without an access token
+    // leaves nothing to sign in with.
+    harness.server.addAccount(twoFactorAccount("email", standin::TwoFactorRoad::legacyWithTempToken,
+                                               standin::VerifiedTokenForm::plain));
+    harness.server.script("POST", verifyPath,
+                          ScriptedAnswer::json(200, R"({"token":"{'token_type': 'bearer'}"})"));
+
+    startSignIn();
+    enterCode(sentCode());
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return window().activeErrorDialog != nullptr; }, 20000));
+
+    EXPECT_EQ(harness.errorMessage(),
+              "2FA verification failed due to an unexpected server response. Please try again.");
+    expectSignedOutWithNothingSaved();
+    EXPECT_TRUE(harness.server.requestsTo("GET", profilePath).empty());
+}
+
 TEST_F(TwoFactorSignInTest, AFailedConnectionEndsTheAttempt)
 {
     harness.server.addAccount(
@@ -282,6 +301,7 @@ TEST_F(TwoFactorSignInTest, ResendRequestsANewCodeAndSaysSoOnlyWhenOneWasSent)
     enterCode(sentCode());
     EXPECT_TRUE(waitForSignedIn());
 }
+
 TEST_F(TwoFactorSignInTest, TheCodeAndTheTemporaryTokenNeverReachACommandLine)
 {
     // A curl that records what it was given.
