@@ -128,6 +128,19 @@ bool MainComponent::parseTestsResponse(const juce::var& answer)
     return true;
 }
 
+void MainComponent::clearTestList()
+{
+    {
+        const juce::ScopedLock lock(requestLock);
+        testNames.clear();
+        testIds.clear();
+        testDates.clear();
+        testSyncSelection.clear();
+    }
+    testsTable.updateContent();
+    testsTable.repaint();
+}
+
 void MainComponent::showTestsFetchResult(bool succeeded, int count)
 {
     sendResultsButton.setEnabled(true);

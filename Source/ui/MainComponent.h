@@ -257,6 +257,8 @@ public:
     void fetchTests();
     bool fetchTestsFromServer();
     bool parseTestsResponse(const juce::var& answer);
+    // Empties the list and its marks and shows the empty table (sign-out).
+    void clearTestList();
     void showTestsFetchResult(bool succeeded, int count);
     void onTestsConnectionError();
     void showTestsFetchError(const juce::String& message);

@@ -102,6 +102,20 @@ TEST_F(SyncTestsPage, EveryListedTestStartsMarkedAndTheSyncCellTogglesItsMarkOnl
     EXPECT_GT(whitePixelsInCell(0, syncColumn), 20);
 }
 
+TEST_F(SyncTestsPage, ClearingTheListEmptiesTheTableAndItsMarks)
+{
+    listTests(threeTests);
+    whitePixelsInCell(2, syncColumn);
+    ASSERT_FALSE(marks().empty());
+
+    window.clearTestList();
+    EXPECT_EQ(window.getNumRows(), 0);
+    EXPECT_EQ(window.testsTable.getNumRows(), 0);
+    EXPECT_TRUE(marks().empty());
+    const juce::ScopedLock lock(window.requestLock);
+    EXPECT_TRUE(window.testIds.isEmpty() && window.testDates.isEmpty());
+}
+
 TEST_F(SyncTestsPage, CellsShowNameAndShortDateAndRowsBeyondTheListDrawNothing)
 {
     listTests(threeTests);
