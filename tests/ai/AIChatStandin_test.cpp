@@ -99,5 +99,8 @@ TEST_F(AIChatStandin, TheFirstLayoutAfterSignInFetchesTheUsageAndLiftsARefusal)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return window.aiSendButton.isEnabled(); }, 2000));
     EXPECT_TRUE(window.aiQuestionBox.isEnabled());
     EXPECT_EQ(window.aiQuestionBox.getText(), "");
+
+    // The tests-list fetch runs on the API thread and logs: let it end before the capture does.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !window.isThreadRunning(); }, 10000));
 }
 } // namespace
