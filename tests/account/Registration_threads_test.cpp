@@ -32,6 +32,20 @@ protected:
         testsupport::pumpMessages(20);
     }
 
+    // Waits for the sign-in that follows a registration and the data fetch it starts, then signs out.
+    void signOutOnceSettled()
+    {
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [this] {
+                return window.currentView == MainComponent::Home && window.hasFetchedData &&
+                       !window.isThreadRunning();
+            },
+            20000));
+        window.performLogout();
+        testsupport::pumpMessages(20);
+        ASSERT_FALSE(AppState::getInstance().isLoggedIn());
+    }
+
     static juce::File tokenFile() { return CompanionDataFolder::get().getChildFile("token_data.json"); }
 
     static void expectNoRegistrationFilesLeft(const char* context)
@@ -88,6 +102,34 @@ TEST_F(Registration, SuccessSignsInAndSavesTheToken)
     EXPECT_FALSE(logs.containsSubstring("Secret123"));
 }
 
+TEST_F(Registration, TheNewAccountIsSignedInAndItsAccountPageWorks)
+{
+    signUp("Zoe Example", "zoe@example.org", "Secret123");
+    ASSERT_EQ(errorTitle(), "Account Created");
+    closeErrorDialog();
+
+    // The saved-token check that follows signs the new user in and reads the profile.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [this]
+        {
+            return window.currentView == MainComponent::Home &&
+                   window.accountInfoLabel.getText() == "Name: Zoe Example   Email: zoe@example.org";
+        },
+        20000));
+    EXPECT_TRUE(AppState::getInstance().isLoggedIn());
+
+    testsupport::click(window.accountButton);
+    testsupport::click(window.emailCommunicationToggle);
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return !window.emailPreferenceUpdateRunning; }, 20000));
+    testsupport::pumpMessages(20);
+
+    const auto sent = server.requestsTo("POST", "/api/v1/feedback/subscribe/");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, R"({ "email": "zoe@example.org" })");
+    EXPECT_TRUE(server.account("zoe@example.org")->emailCommunication);
+    EXPECT_EQ(errorTitle(), "");
+}
+
 TEST_F(Registration, NameAndPasswordArriveByteExact)
 {
     const struct
@@ -114,7 +156,7 @@ TEST_F(Registration, NameAndPasswordArriveByteExact)
         EXPECT_EQ(created->fullName, c.fullName);
         EXPECT_EQ(created->password, c.password);
         closeErrorDialog();
-        AppState::getInstance().setLoggedIn(false);
+        signOutOnceSettled();
     }
     expectNoRegistrationFilesLeft("byte-exact");
 }
