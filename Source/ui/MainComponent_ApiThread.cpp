@@ -38,6 +38,8 @@ void MainComponent::run()
                 fullName = requestFullName;
                 email = requestSignupEmail;
                 password = requestPassword;
+                // The window keeps no copy of the password once the request has it.
+                requestPassword.clear();
             }
 
             const auto result = performSignup(fullName, email, password);

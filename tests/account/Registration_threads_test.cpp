@@ -100,6 +100,7 @@ TEST_F(Registration, SuccessSignsInAndSavesTheToken)
     EXPECT_TRUE(logs.containsSubstring("Raw response: "));
     EXPECT_FALSE(logs.containsSubstring(token));
     EXPECT_FALSE(logs.containsSubstring("Secret123"));
+    EXPECT_TRUE(window.requestPassword.isEmpty()) << "no copy of the password stays in the window";
 }
 
 TEST_F(Registration, TheNewAccountIsSignedInAndItsAccountPageWorks)
