@@ -443,14 +443,7 @@ void MainComponent::performLogout()
 
     removeSignedInUserFiles();
 
-    {
-        const juce::ScopedLock lock(requestLock);
-        testNames.clear();
-        testIds.clear();
-        testDates.clear();
-        testSyncSelection.clear();
-    }
-    testsTable.updateContent();
+    clearTestList();
 
     {
         const juce::ScopedLock lock(accountLock);
