@@ -5,6 +5,7 @@
 #include "platform/PrivateTempFolder.h"
 #include "platform/Redaction.h"
 #include "platform/SiblingTemporaryFile.h"
+#include "platform/TextFileReplacement.h"
 
 #include <memory>
 
@@ -92,8 +93,8 @@ juce::String requestProblem(const ApiRequest& request, const juce::String& base)
 
 bool writeThroughTemporary(const juce::File& target, const juce::String& text)
 {
-    platform::SiblingTemporaryFile temporary(target);
-    return platform::writeOwnerOnlyFile(temporary.getFile(), text) && temporary.replaceTarget();
+    return platform::replaceFileWithText(target, text, platform::FileAccess::ownerOnly) ==
+           platform::ReplaceOutcome::written;
 }
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "account/HearingTestProfile.h"
 
 #include "platform/PlatformPaths.h"
-#include "presets/FileReplacement.h"
+#include "platform/TextFileReplacement.h"
 
 #include <charconv>
 #include <cmath>
@@ -13,8 +13,6 @@ namespace hearingtests
 namespace
 {
 const juce::Identifier frequencyKey("frequency"), levelKey("heard_db"), earKey("ear");
-
-constexpr size_t writeBufferSize = 16384;
 
 // Turns every LF that does not already follow a CR into CR LF.
 juce::String withCrLfLineEnds(const juce::String& text)
@@ -100,7 +98,6 @@ bool writeProfileFile(const juce::File& target, const juce::String& csvText)
 {
     if (target == juce::File())
         return false;
-    return filereplacement::replaceWithText(target, csvText, writeBufferSize) ==
-           filereplacement::Outcome::written;
+    return platform::replaceFileWithText(target, csvText) == platform::ReplaceOutcome::written;
 }
 } // namespace hearingtests

@@ -3,9 +3,8 @@
 #include "account/AuthTaskDispatcher.h"
 #include "app/AppState.h"
 #include "app/CompanionDataFolder.h"
-#include "platform/PrivateTempFolder.h"
 #include "platform/RegularFileReader.h"
-#include "platform/SiblingTemporaryFile.h"
+#include "platform/TextFileReplacement.h"
 
 #include <juce_events/juce_events.h>
 
@@ -141,9 +140,9 @@ bool LoginUtilities::saveTokenData(const juce::String& fullName, const juce::Str
         object->setProperty(userEmailAddressKey, emailAddress);
 
         // The file holds a secret: owner-only, and never half written.
-        platform::SiblingTemporaryFile temporary(file);
-        saved = platform::writeOwnerOnlyFile(temporary.getFile(), juce::JSON::toString(data, false, 15)) &&
-                temporary.replaceTarget();
+        saved = platform::replaceFileWithText(file, juce::JSON::toString(data, false, 15),
+                                              platform::FileAccess::ownerOnly) ==
+                platform::ReplaceOutcome::written;
     }
 
     log(saved ? "Token data and user info saved successfully" : "Failed to save token data and user info");

@@ -3,8 +3,7 @@
 #include "account/LoginUtilities.h"
 #include "ai/AIReferenceManager.h"
 #include "platform/PlatformPaths.h"
-#include "platform/PrivateTempFolder.h"
-#include "platform/SiblingTemporaryFile.h"
+#include "platform/TextFileReplacement.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -270,8 +269,8 @@ void AIAgent::saveUsageData()
     bool saved = false;
     if (file != juce::File() && platform::createFolderTree(file.getParentDirectory()))
     {
-        platform::SiblingTemporaryFile temporary(file);
-        saved = platform::writeOwnerOnlyFile(temporary.getFile(), text) && temporary.replaceTarget();
+        saved = platform::replaceFileWithText(file, text, platform::FileAccess::ownerOnly) ==
+                platform::ReplaceOutcome::written;
     }
     log(saved ? "AIAgent: Usage data saved to disk" : "AIAgent: Failed to save usage data to disk");
 

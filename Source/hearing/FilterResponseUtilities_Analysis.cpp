@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "hearing/HearingProfileUtilities.h"
 #include "platform/PrivateTempFolder.h"
-#include "platform/SiblingTemporaryFile.h"
+#include "platform/TextFileReplacement.h"
 
 #include <juce_events/juce_events.h>
 
@@ -73,28 +73,13 @@ juce::var toJsonArray(const Values& values)
     return array;
 }
 
-// Replaces the file through a hidden temporary file in the same folder; the old file stays on failure.
-bool writeJsonReplacing(const juce::File& target, const juce::var& content)
-{
-    platform::SiblingTemporaryFile temporary(target);
-    {
-        juce::FileOutputStream stream(temporary.getFile());
-        if (!stream.openedOk())
-            return false;
-        stream.writeText(juce::JSON::toString(content), false, false, nullptr);
-        stream.flush();
-        if (stream.getStatus().failed())
-            return false;
-    }
-    return temporary.replaceTarget();
-}
-
 void writeAnalysisFile(const juce::String& fileName, const juce::var& content,
                        const juce::String& savedLogPrefix)
 {
     const auto folder = platform::getPrivateTempFolder();
     const auto target = folder.getChildFile(fileName);
-    if (folder == juce::File() || !writeJsonReplacing(target, content))
+    if (folder == juce::File() || platform::replaceFileWithText(target, juce::JSON::toString(content)) !=
+                                      platform::ReplaceOutcome::written)
     {
         log("ERROR: Could not write analysis file: " +
             (folder == juce::File() ? fileName : target.getFullPathName()));

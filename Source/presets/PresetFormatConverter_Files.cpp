@@ -1,7 +1,7 @@
 #include "presets/PresetFormatConverter.h"
 
 #include "platform/RegularFileReader.h"
-#include "presets/FileReplacement.h"
+#include "platform/TextFileReplacement.h"
 
 #include <algorithm>
 
@@ -91,8 +91,8 @@ bool PresetFormatConverter::savePresetInNewFormat(const PresetParameters& parame
         return false;
     }
 
-    const auto outcome = filereplacement::replaceWithText(outputFile, withCrLfLineEnds(content), 16384);
-    if (outcome != filereplacement::Outcome::written)
+    if (platform::replaceFileWithText(outputFile, withCrLfLineEnds(content)) !=
+        platform::ReplaceOutcome::written)
     {
         log("Failed to save preset: " + outputFile.getFullPathName());
         return false;

@@ -2,7 +2,7 @@
 
 #include "app/AppConstants.h"
 #include "platform/PlatformPaths.h"
-#include "presets/FileReplacement.h"
+#include "platform/TextFileReplacement.h"
 #include "presets/PresetFormatConverter.h"
 
 #include <memory>
@@ -102,18 +102,18 @@ void PresetUtilities::writePresetFile(const SaveTask& task)
         task.isFullPreset ? juce::String("full") : task.typeId);
 
     // The old file is replaced only once the new text is safely on disk.
-    switch (filereplacement::replaceWithText(outputFile, text, 32768))
+    switch (platform::replaceFileWithText(outputFile, text))
     {
-        case filereplacement::Outcome::written:
+        case platform::ReplaceOutcome::written:
             juce::Logger::writeToLog("Preset saved successfully: " + task.outputPath);
             if (task.result != nullptr)
                 *task.result = outputFile.getFullPathName();
             break;
-        case filereplacement::Outcome::cannotOpen:
+        case platform::ReplaceOutcome::cannotOpen:
             juce::Logger::writeToLog("Failed to create output stream for: " + task.outputPath);
             break;
-        case filereplacement::Outcome::writeFailed:
-        case filereplacement::Outcome::cannotReplace:
+        case platform::ReplaceOutcome::writeFailed:
+        case platform::ReplaceOutcome::cannotReplace:
             juce::Logger::writeToLog("Failed to save preset: " + task.outputPath);
             break;
     }

@@ -2,9 +2,8 @@
 #include "ui/MainComponent.h"
 
 #include "app/CompanionDataFolder.h"
-#include "platform/PrivateTempFolder.h"
 #include "platform/RegularFileReader.h"
-#include "platform/SiblingTemporaryFile.h"
+#include "platform/TextFileReplacement.h"
 
 namespace
 {
@@ -13,15 +12,6 @@ const juce::Identifier alertShownKey{"hasShownPresetGeneratorAlert"};
 void log(const juce::String& line)
 {
     juce::Logger::writeToLog(line);
-}
-
-// Owner-only, through a hidden temporary file in the same folder, so no reader sees half a file.
-bool replaceOwnerOnly(const juce::File& target, const juce::String& text)
-{
-    platform::SiblingTemporaryFile temporary(target);
-    if (!platform::writeOwnerOnlyFile(temporary.getFile(), text))
-        return false;
-    return temporary.replaceTarget();
 }
 } // namespace
 
@@ -80,7 +70,8 @@ void MainComponent::saveWarningStates()
         const auto text =
             juce::JSON::toString(juce::var(object.release())).replace("\r\n", "\n").replace("\n", "\r\n");
 
-        saved = replaceOwnerOnly(file, text);
+        saved = platform::replaceFileWithText(file, text, platform::FileAccess::ownerOnly) ==
+                platform::ReplaceOutcome::written;
     }
 
     log(saved ? "Warning states saved successfully" : "Failed to save warning states");
