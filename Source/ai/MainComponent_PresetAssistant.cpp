@@ -275,11 +275,11 @@ void MainComponent::generateAIPresetFromDescription(const juce::String& descript
         }
 
         const auto names = PresetAssistant::chooseSubPresets(reading.selections);
-        PresetUtilities::constructPreset(result.parameters, "0_STARTUP_WIDEBAND", names.base, names.limiter,
-                                         names.profile, names.ref, names.cr, names.hpb, names.lr, names.lrl,
-                                         names.lrr, names.ms, names.msm, names.mss, names.conv, reading.drive,
-                                         PresetAssistant::operatingModeFor(names), {}, profilePath1,
-                                         profilePath2, "part1", "full", {});
+        PresetUtilities::constructPreset(result.parameters, PresetUtilities::startupPresetName, names.base,
+                                         names.limiter, names.profile, names.ref, names.cr, names.hpb,
+                                         names.lr, names.lrl, names.lrr, names.ms, names.msm, names.mss,
+                                         names.conv, reading.drive, PresetAssistant::operatingModeFor(names),
+                                         {}, profilePath1, profilePath2, "part1", "full", {});
         log("Preset construction complete with " + juce::String((int) result.parameters.size()) +
             " parameters");
 

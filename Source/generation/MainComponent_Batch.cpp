@@ -2,7 +2,7 @@
 #include "ui/MainComponent.h"
 
 #include "app/AppState.h"
-#include "hearing/HearingProfileUtilities.h"
+#include "presets/PresetUtilities.h"
 
 #include <vector>
 
@@ -153,8 +153,7 @@ void MainComponent::runBatchGeneration(int count, int iteration)
             component.updateUIFromAppState();
         });
 
-    const auto autoFolder =
-        HearingProfileUtilities::getSharedDataDirectory().getChildFile("preset/Kavo/full/User/AUTO");
+    const auto autoFolder = PresetUtilities::getAutoPresetFolder();
     {
         const juce::ScopedLock lock(batchPresetsLock);
         for (const auto& name : names)

@@ -16,19 +16,6 @@ juce::String modeName(int mode)
 {
     return mode == 0 ? "Newest" : "Random";
 }
-
-// The AUTO folder below the shared folder, created when missing.
-juce::File prepareAutoFolder(const juce::File& sharedFolder)
-{
-    const auto userFolder = sharedFolder.getChildFile("preset/Kavo/full/User");
-    if (!userFolder.exists())
-        userFolder.createDirectory();
-
-    const auto autoFolder = userFolder.getChildFile("AUTO");
-    if (!autoFolder.exists())
-        autoFolder.createDirectory();
-    return autoFolder;
-}
 } // namespace
 
 juce::String RandomizedPresetJob::Selections::get(const juce::String& category) const
@@ -88,6 +75,7 @@ RandomizedPresetJob::Draws RandomizedPresetJob::drawRandomChoices(juce::Random& 
     Draws draws;
     draws.filterSize = filterSizes[random.nextInt(filterSizes.size())];
     draws.stereoMode = stereoModes[random.nextInt(stereoModes.size())];
+    const auto& subProfiles = PresetUtilities::hearingSubProfiles;
     draws.subProfile = subProfiles[random.nextInt(subProfiles.size())];
     return draws;
 }
@@ -194,7 +182,7 @@ RandomizedPresetJob::Result RandomizedPresetJob::run(const juce::String& presetN
         progress(result.getErrorText());
         return result;
     }
-    const auto targetFile = prepareAutoFolder(sharedFolder).getChildFile(presetName + ".yaml");
+    const auto targetFile = PresetUtilities::getAutoPresetFolder().getChildFile(presetName + ".yaml");
 
     const auto selections = parseSelectionLines(lines);
     result.drive = selections.drive;
@@ -212,7 +200,7 @@ RandomizedPresetJob::Result RandomizedPresetJob::run(const juce::String& presetN
 
     PresetParameters parameters;
     PresetUtilities::constructPreset(
-        parameters, fullPresetName, selections.get("base"), selections.get("limiter"),
+        parameters, PresetUtilities::startupPresetName, selections.get("base"), selections.get("limiter"),
         selections.get("profile"), selections.get("ref"), selections.get("cr"), selections.get("hpb"),
         selections.get("lr"), selections.get("lrl"), selections.get("lrr"), selections.get("ms"),
         selections.get("msm"), selections.get("mss"), selections.get("conv"), selections.drive,

@@ -100,11 +100,9 @@ public:
 
     inline static const juce::StringArray filterSizes{"4096", "8192", "16384"};
     inline static const juce::StringArray stereoModes{"MS", "LR-C", "LR-S"};
-    inline static const juce::StringArray subProfiles{"part1", "full", "bark", "erb"};
     inline static const juce::StringArray subPresetCategories{
         "base", "limiter", "profile", "ref", "cr", "hpb", "lr", "lrl", "lrr", "ms", "msm", "mss", "conv"};
 
-    static constexpr const char* fullPresetName = "0_STARTUP_WIDEBAND";
     static constexpr const char* notes = "Randomized preset with selected subpresets";
     static constexpr const char* tags = "random,subpresets";
 };

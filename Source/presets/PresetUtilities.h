@@ -110,6 +110,13 @@ public:
                                                             "hpb",  "lr",      "lrl",     "lrr",  "ms",
                                                             "msm",  "mss",     "conv",    "full", "plock"};
 
+    // What every generated preset is built from: the full preset it starts with, the hearing
+    // sub-profiles one is drawn from, and the limiter of a correction category.
+    static constexpr const char* startupPresetName = "0_STARTUP_WIDEBAND";
+    inline static const juce::StringArray hearingSubProfiles{"part1", "full", "bark", "erb"};
+    // "<category>_Zeros_SizeIn", stored below its range folder (for example "0-3dBCorr/1_Zeros_SizeIn").
+    static juce::String getZerosLimiterName(int limiterCategory);
+
     // Names of the presets of the first category node named `category`, in stored order.
     static juce::StringArray getPresetNamesInCategory(const juce::String& category);
 
@@ -124,6 +131,11 @@ public:
 
     //==============================================================================================
     // Saving preset files
+
+    // The AUTO preset folder, <shared>/preset/Kavo/full/User/AUTO, created with its parents when
+    // missing (a level another thread creates at the same moment counts as created). A folder that
+    // cannot be made shows when a preset is written into it.
+    static juce::File getAutoPresetFolder();
 
     // The file presetName + ".yaml" in the AUTO preset folder of the shared data folder.
     static juce::File getAutoPresetFile(const juce::String& presetName);

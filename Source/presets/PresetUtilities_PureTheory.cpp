@@ -14,8 +14,6 @@
 namespace
 {
 const juce::String pureTheoryPresetName = "Pure_Theory";
-const juce::String pureTheoryFullPreset = "0_STARTUP_WIDEBAND";
-const char* const subProfileChoices[] = {"part1", "full", "bark", "erb"};
 
 // The drive written on the first line of the file that mentions "drive:" (any letter case).
 std::optional<float> readDriveFromPresetFile(const juce::File& presetFile)
@@ -127,14 +125,9 @@ juce::String PresetUtilities::createPureTheoryPreset(ProgressCallback progressCa
     progress("Using profile with " + juce::String(criticalLoss, 1) + " dB critical range loss (category " +
              juce::String(category.category) + ": " + category.rangeFolder + ")");
 
-    const auto userFolder = sharedFolder.getChildFile("preset/Kavo/full/User");
-    const auto autoFolder = userFolder.getChildFile("AUTO");
-    for (const auto& folder : {userFolder, autoFolder})
-        if (!folder.isDirectory())
-            platform::createFolderTree(folder);
-    const auto outputFile = autoFolder.getChildFile(pureTheoryPresetName + ".yaml");
+    const auto outputFile = getAutoPresetFolder().getChildFile(pureTheoryPresetName + ".yaml");
 
-    const auto searchText = juce::String(category.category) + "_Zeros_SizeIn";
+    const auto searchText = getZerosLimiterName(category.category);
     const auto limiterNames = getPresetsByCategoryIndex(1);
     progress("Looking for preset: " + searchText);
 
@@ -167,13 +160,13 @@ juce::String PresetUtilities::createPureTheoryPreset(ProgressCallback progressCa
     progress("Creating preset with drive value: " + juce::String(drive.finalDrive, 2) + " dB");
 
     // The calling thread's own generator, so calls in the same second need not pick the same one.
-    const juce::String subProfile = subProfileChoices[platform::threadRandom().nextInt(4)];
+    const auto subProfile = hearingSubProfiles[platform::threadRandom().nextInt(hearingSubProfiles.size())];
     progress("Selected sub-profile: " + subProfile);
 
     // The limiter preset goes in as the base name: composition finds it in the limiter category.
     PresetParameters preset;
-    constructPreset(preset, pureTheoryFullPreset, limiterPreset, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
-                    {}, drive.finalDrive, {}, {}, profile, {}, subProfile, "full", {});
+    constructPreset(preset, startupPresetName, limiterPreset, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+                    drive.finalDrive, {}, {}, profile, {}, subProfile, "full", {});
 
     const auto path =
         savePresetFile(preset, pureTheoryPresetName, outputFile,

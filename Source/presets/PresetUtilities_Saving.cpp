@@ -28,8 +28,16 @@ struct SaveOutcome
 };
 } // namespace
 
+juce::File PresetUtilities::getAutoPresetFolder()
+{
+    const auto folder = platform::resolveProgramPath(AppConstants::autoPresetPath);
+    platform::createFolderTree(folder);
+    return folder;
+}
+
 juce::File PresetUtilities::getAutoPresetFile(const juce::String& presetName)
 {
+    // Only names the file: the save creates the folder.
     return platform::resolveProgramPath(AppConstants::autoPresetPath)
         .getChildFile(platform::makeSafeFileName(presetName) + AppConstants::presetFileExtension);
 }

@@ -31,6 +31,11 @@ juce::ValueTree findPreset(const juce::ValueTree& categoryNode, const juce::Stri
 }
 } // namespace
 
+juce::String PresetUtilities::getZerosLimiterName(int limiterCategory)
+{
+    return juce::String(limiterCategory) + "_Zeros_SizeIn";
+}
+
 juce::StringArray PresetUtilities::getPresetNamesInCategory(const juce::String& category)
 {
     auto& appState = AppState::getInstance();

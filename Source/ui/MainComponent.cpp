@@ -7,6 +7,7 @@
 #include "hearing/HearingProfileUtilities.h"
 #include "platform/AudioDeviceSeam.h"
 #include "platform/PlatformPaths.h"
+#include "presets/PresetUtilities.h"
 #include "ui/CustomErrorDialog.h"
 #include "ui/CustomNotificationDialog.h"
 #include "ui/ExportWarningDialog.h"
@@ -30,7 +31,7 @@ MainComponent::MainComponent() : juce::Thread("API Thread"), apiBaseUrl(AppConst
 
     // Shared folder tree and the AUTO preset folder. A failure shows later, when something is written.
     HearingProfileUtilities::getSharedDataDirectory();
-    platform::resolveProgramPath(AppConstants::autoPresetPath).createDirectory();
+    PresetUtilities::getAutoPresetFolder();
 
     auto& appState = AppState::getInstance();
     appState.initPresetState();

@@ -166,13 +166,7 @@ void MainComponent::runGetStartedFlow()
                " based on critical range loss of " + oneDecimal(profile.medianLossCriticalRange) + " dB",
            "Limiter");
 
-    const auto userFolder = sharedFolder.getChildFile("preset/Kavo/full/User");
-    if (!userFolder.exists())
-        userFolder.createDirectory();
-    const auto autoFolder = userFolder.getChildFile("AUTO");
-    if (!autoFolder.exists())
-        autoFolder.createDirectory();
-    const auto targetFile = autoFolder.getChildFile("Pure_Theory.yaml");
+    const auto targetFile = PresetUtilities::getAutoPresetFolder().getChildFile("Pure_Theory.yaml");
 
     const float drive = profile.driveValue;
     log("Using drive value from hearing profile analysis: " + twoDecimals(drive) + " dB");
@@ -187,7 +181,8 @@ void MainComponent::runGetStartedFlow()
     if (profile.limiterCategory > 0)
         limiterName = appState.findPresetNameInCategory(
             "limiter",
-            profile.limiterCategoryDir + "/" + juce::String(profile.limiterCategory) + "_Zeros_SizeIn", {});
+            profile.limiterCategoryDir + "/" + PresetUtilities::getZerosLimiterName(profile.limiterCategory),
+            {});
 
     log("Using drive value: " + twoDecimals(drive) + " dB");
     statusStep("Creating preset with drive value: " + twoDecimals(drive) +
@@ -196,15 +191,15 @@ void MainComponent::runGetStartedFlow()
                ")\nCritical range loss: " + oneDecimal(profile.medianLossCriticalRange) + " dB");
     statusStep("Building Pure Theory preset with your hearing profile parameters...");
 
-    static const juce::StringArray subProfiles{"part1", "full", "bark", "erb"};
+    const auto& subProfiles = PresetUtilities::hearingSubProfiles;
     const auto subProfile = subProfiles[platform::threadRandom().nextInt(subProfiles.size())];
     log("Selected sub-profile: " + subProfile);
 
     // The limiter stands in the base position; the composition finds it in the limiter category.
     PresetParameters parameters;
-    PresetUtilities::constructPreset(parameters, "0_STARTUP_WIDEBAND", limiterName, {}, {}, {}, {}, {}, {},
-                                     {}, {}, {}, {}, {}, {}, drive, {}, {}, profile1, {}, subProfile, "full",
-                                     {});
+    PresetUtilities::constructPreset(parameters, PresetUtilities::startupPresetName, limiterName, {}, {}, {},
+                                     {}, {}, {}, {}, {}, {}, {}, {}, {}, drive, {}, {}, profile1, {},
+                                     subProfile, "full", {});
 
     log("Creating test filter response data to verify graph works");
     const auto testResponse = makeTestResponse();
