@@ -176,12 +176,101 @@ float dataPointSummaryDrive(float largestGain, const juce::String& profilePath)
     return drive;
 }
 
-// The rows of a profile summary at the key frequencies that match the profile (and the response).
-struct MatchedRows
+// One row per key frequency: the hearing loss and, when a response is analysed, its gain and the ratio
+// of gain to loss.
+struct AnalysisRows
 {
     std::vector<float> frequencies, left, right, leftGain, rightGain, leftRatio, rightRatio;
     bool empty() const { return frequencies.empty(); }
 };
+
+AnalysisRows rowsOf(const FilterDataPoint& point)
+{
+    auto column = [](const FilterDataPoint::Values& values)
+    { return std::vector<float>(values.begin(), values.end()); };
+    return {column(point.keyFrequencies), column(point.leftLoss),  column(point.rightLoss),
+            column(point.leftGain),       column(point.rightGain), column(point.leftRatio),
+            column(point.rightRatio)};
+}
+
+// The figures of an analysed response.
+struct GainFigures
+{
+    float peakToValleyLeft = 0.0f;
+    float peakToValleyRight = 0.0f;
+    float peakToValley = 0.0f;
+    float absoluteMaxGain = 0.0f;
+};
+
+GainFigures peakToValleyOf(const AnalysisRows& rows)
+{
+    GainFigures figures;
+    figures.peakToValleyLeft = largest(-100.0f, rows.leftGain) - smallest(100.0f, rows.leftGain);
+    figures.peakToValleyRight = largest(-100.0f, rows.rightGain) - smallest(100.0f, rows.rightGain);
+    figures.peakToValley = std::max(figures.peakToValleyLeft, figures.peakToValleyRight);
+    return figures;
+}
+
+// The largest absolute gain of either channel, at least the seed.
+float largestAbsoluteGain(float seed, const std::vector<float>& leftGain, const std::vector<float>& rightGain)
+{
+    for (size_t i = 0; i < leftGain.size(); ++i)
+        seed = largest(seed, std::array<float, 2>{std::abs(leftGain[i]), std::abs(rightGain[i])});
+    return seed;
+}
+
+void appendTable(TextLines& text, const juce::String& title, const AnalysisRows& rows,
+                 const std::vector<float>& left, const std::vector<float>& right, int decimals)
+{
+    text << title << "Frequency (Hz) | Left | Right";
+    for (size_t i = 0; i < rows.frequencies.size(); ++i)
+        text << plain(rows.frequencies[i]) + " | " + fixed(left[i], decimals) + " | " +
+                    fixed(right[i], decimals);
+    text << "";
+}
+
+// The loss, gain and ratio tables, then the summary of an analysed response.
+void appendFilterAnalysis(TextLines& text, const AnalysisRows& rows, float maxHearingLoss,
+                          const GainFigures& gains, float drive)
+{
+    appendTable(text, "HEARING_LOSS_DATA (dB):", rows, rows.left, rows.right, 1);
+    appendTable(text, "FILTER_GAIN_DATA (dB):", rows, rows.leftGain, rows.rightGain, 1);
+    appendTable(text, "CORRECTION_RATIO_DATA (ratio):", rows, rows.leftRatio, rows.rightRatio, 2);
+    text << "ANALYSIS_SUMMARY:"
+         << "Maximum hearing loss: " + fixed(maxHearingLoss, 1) + " dB"
+         << "Peak-to-Valley Difference (Left): " + fixed(gains.peakToValleyLeft, 1) + " dB"
+         << "Peak-to-Valley Difference (Right): " + fixed(gains.peakToValleyRight, 1) + " dB"
+         << "Maximum Peak-to-Valley Difference: " + fixed(gains.peakToValley, 1) + " dB"
+         << "Maximum Absolute Gain: " + fixed(gains.absoluteMaxGain, 1) + " dB"
+         << "Recommended Initial DRIVE Value: " + fixed(drive, 1) + " dB";
+}
+
+// The content of an analysis file. Without gain figures (a profile alone) it holds the loss columns only.
+juce::var makeAnalysisJson(const juce::String& profile, float drive, float maxHearingLoss,
+                           const AnalysisRows& rows, const GainFigures* gains)
+{
+    const juce::var content(new juce::DynamicObject());
+    auto* json = content.getDynamicObject();
+    json->setProperty("profile", profile);
+    json->setProperty("recommendedDrive", (double) drive);
+    json->setProperty("maxHearingLoss", (double) maxHearingLoss);
+    if (gains != nullptr)
+    {
+        json->setProperty("peakToValley", (double) gains->peakToValley);
+        json->setProperty("absoluteMaxGain", (double) gains->absoluteMaxGain);
+    }
+    json->setProperty("frequencies", toJsonArray(rows.frequencies));
+    json->setProperty("leftLoss", toJsonArray(rows.left));
+    json->setProperty("rightLoss", toJsonArray(rows.right));
+    if (gains != nullptr)
+    {
+        json->setProperty("leftGain", toJsonArray(rows.leftGain));
+        json->setProperty("rightGain", toJsonArray(rows.rightGain));
+        json->setProperty("leftRatio", toJsonArray(rows.leftRatio));
+        json->setProperty("rightRatio", toJsonArray(rows.rightRatio));
+    }
+    return content;
+}
 } // namespace
 
 juce::String FilterResponseUtilities::getFilterDataForAIAnalysis()
@@ -201,18 +290,18 @@ juce::String FilterResponseUtilities::getFilterDataForAIAnalysis()
     log("Latest data point preset name: " + d.presetName);
     log("Latest data point profile path 1: " + d.profilePath1);
 
-    const float maxHearingLoss = (largest(-100.0f, d.leftLoss) + largest(-100.0f, d.rightLoss)) * 0.5f;
-    const float peakToValleyLeft = largest(-100.0f, d.leftGain) - smallest(100.0f, d.leftGain);
-    const float peakToValleyRight = largest(-100.0f, d.rightGain) - smallest(100.0f, d.rightGain);
-    const float peakToValley = std::max(peakToValleyLeft, peakToValleyRight);
-
-    float largestGain = 0.0f;
+    const auto rows = rowsOf(d);
+    const float maxHearingLoss = (largest(-100.0f, rows.left) + largest(-100.0f, rows.right)) * 0.5f;
+    auto gains = peakToValleyOf(rows);
+    // The largest gain of every stored preset, not only the latest.
     for (const auto& point : points)
-        for (size_t i = 0; i < (size_t) FilterDataPoint::numKeyFrequencies; ++i)
-            largestGain = largest(
-                largestGain, std::array<float, 2>{std::abs(point.leftGain[i]), std::abs(point.rightGain[i])});
+    {
+        const auto pointRows = rowsOf(point);
+        gains.absoluteMaxGain =
+            largestAbsoluteGain(gains.absoluteMaxGain, pointRows.leftGain, pointRows.rightGain);
+    }
 
-    const float drive = dataPointSummaryDrive(largestGain, d.profilePath1);
+    const float drive = dataPointSummaryDrive(gains.absoluteMaxGain, d.profilePath1);
 
     TextLines text;
     text << "FILTER_DATA_SUMMARY:"
@@ -223,45 +312,12 @@ juce::String FilterResponseUtilities::getFilterDataForAIAnalysis()
          << "Maximum Correction dB: " + juce::String(d.max_corr_db, 1)
          << "Global L/R Mono: " + juce::String(d.glob_lr_mono, 2)
          << "Stereo Mode: " + juce::String(d.stereoMode) << "";
+    appendFilterAnalysis(text, rows, maxHearingLoss, gains, drive);
+    text << "Note: This is a starting point. The user should adjust based on their listening experience.";
 
-    auto table = [&text, &d](const juce::String& title, const FilterDataPoint::Values& left,
-                             const FilterDataPoint::Values& right, int decimals)
-    {
-        text << title << "Frequency (Hz) | Left | Right";
-        for (size_t i = 0; i < (size_t) FilterDataPoint::numKeyFrequencies; ++i)
-            text << plain(d.keyFrequencies[i]) + " | " + fixed(left[i], decimals) + " | " +
-                        fixed(right[i], decimals);
-        text << "";
-    };
-    table("HEARING_LOSS_DATA (dB):", d.leftLoss, d.rightLoss, 1);
-    table("FILTER_GAIN_DATA (dB):", d.leftGain, d.rightGain, 1);
-    table("CORRECTION_RATIO_DATA (ratio):", d.leftRatio, d.rightRatio, 2);
-
-    text << "ANALYSIS_SUMMARY:"
-         << "Maximum hearing loss: " + fixed(maxHearingLoss, 1) + " dB"
-         << "Peak-to-Valley Difference (Left): " + fixed(peakToValleyLeft, 1) + " dB"
-         << "Peak-to-Valley Difference (Right): " + fixed(peakToValleyRight, 1) + " dB"
-         << "Maximum Peak-to-Valley Difference: " + fixed(peakToValley, 1) + " dB"
-         << "Maximum Absolute Gain: " + fixed(largestGain, 1) + " dB"
-         << "Recommended Initial DRIVE Value: " + fixed(drive, 1) + " dB"
-         << "Note: This is a starting point. The user should adjust based on their listening experience.";
-
-    const juce::var content(new juce::DynamicObject());
-    auto* json = content.getDynamicObject();
-    json->setProperty("profile", d.presetName);
-    json->setProperty("recommendedDrive", (double) drive);
-    json->setProperty("maxHearingLoss", (double) maxHearingLoss);
-    json->setProperty("peakToValley", (double) peakToValley);
-    json->setProperty("absoluteMaxGain", (double) largestGain);
-    json->setProperty("frequencies", toJsonArray(d.keyFrequencies));
-    json->setProperty("leftLoss", toJsonArray(d.leftLoss));
-    json->setProperty("rightLoss", toJsonArray(d.rightLoss));
-    json->setProperty("leftGain", toJsonArray(d.leftGain));
-    json->setProperty("rightGain", toJsonArray(d.rightGain));
-    json->setProperty("leftRatio", toJsonArray(d.leftRatio));
-    json->setProperty("rightRatio", toJsonArray(d.rightRatio));
-    writeAnalysisFile("filter_analysis.json", content, "Filter analysis data saved to: ");
-
+    writeAnalysisFile("filter_analysis.json",
+                      makeAnalysisJson(d.presetName, drive, maxHearingLoss, rows, &gains),
+                      "Filter analysis data saved to: ");
     return text.toString();
 }
 
@@ -296,7 +352,7 @@ juce::String FilterResponseUtilities::getFilterDataFromHearingProfile()
     auto responseValue = [](const std::vector<float>& list, int index)
     { return index >= 0 && (size_t) index < list.size() ? list[(size_t) index] : 0.0f; };
 
-    MatchedRows rows;
+    AnalysisRows rows;
     for (const float key : FilterDataPoint::standardKeyFrequencies)
     {
         float profileDistance = 0.0f;
@@ -339,45 +395,22 @@ juce::String FilterResponseUtilities::getFilterDataFromHearingProfile()
     const float drive = profileSummaryDrive(profileId, profile);
 
     TextLines text;
-    auto table = [&text, &rows](const juce::String& title, const std::vector<float>& left,
-                                const std::vector<float>& right, int decimals)
-    {
-        text << title << "Frequency (Hz) | Left | Right";
-        for (size_t i = 0; i < rows.frequencies.size(); ++i)
-            text << plain(rows.frequencies[i]) + " | " + fixed(left[i], decimals) + " | " +
-                        fixed(right[i], decimals);
-        text << "";
-    };
-
     if (!haveResponse)
     {
         text << "HEARING_PROFILE_SUMMARY:"
              << "Using hearing profile: " + profileId << "";
-        table("HEARING_LOSS_DATA (dB):", rows.left, rows.right, 1);
+        appendTable(text, "HEARING_LOSS_DATA (dB):", rows, rows.left, rows.right, 1);
         text << "HEARING_PROFILE_ANALYSIS:"
              << "Maximum hearing loss: " + fixed(maxHearingLoss, 1) + " dB"
              << "Recommended Initial DRIVE Value: " + fixed(drive, 1) + " dB";
-
-        const juce::var content(new juce::DynamicObject());
-        auto* json = content.getDynamicObject();
-        json->setProperty("profile", profileId);
-        json->setProperty("recommendedDrive", (double) drive);
-        json->setProperty("maxHearingLoss", (double) maxHearingLoss);
-        json->setProperty("frequencies", toJsonArray(rows.frequencies));
-        json->setProperty("leftLoss", toJsonArray(rows.left));
-        json->setProperty("rightLoss", toJsonArray(rows.right));
-        writeAnalysisFile("hearing_profile_analysis.json", content,
+        writeAnalysisFile("hearing_profile_analysis.json",
+                          makeAnalysisJson(profileId, drive, maxHearingLoss, rows, nullptr),
                           "Hearing profile analysis data saved to: ");
         return text.toString();
     }
 
-    const float peakToValleyLeft = largest(-100.0f, rows.leftGain) - smallest(100.0f, rows.leftGain);
-    const float peakToValleyRight = largest(-100.0f, rows.rightGain) - smallest(100.0f, rows.rightGain);
-    const float peakToValley = std::max(peakToValleyLeft, peakToValleyRight);
-    float largestGain = 0.0f;
-    for (size_t i = 0; i < rows.leftGain.size(); ++i)
-        largestGain = largest(largestGain,
-                              std::array<float, 2>{std::abs(rows.leftGain[i]), std::abs(rows.rightGain[i])});
+    auto gains = peakToValleyOf(rows);
+    gains.absoluteMaxGain = largestAbsoluteGain(0.0f, rows.leftGain, rows.rightGain);
 
     text << "FILTER_DATA_SUMMARY:"
          << "Preset: AI Generated Preset"
@@ -386,31 +419,9 @@ juce::String FilterResponseUtilities::getFilterDataFromHearingProfile()
          << "Global Correction Up: 0.4"
          << "Global Correction Down: 0.2"
          << "";
-    table("HEARING_LOSS_DATA (dB):", rows.left, rows.right, 1);
-    table("FILTER_GAIN_DATA (dB):", rows.leftGain, rows.rightGain, 1);
-    table("CORRECTION_RATIO_DATA (ratio):", rows.leftRatio, rows.rightRatio, 2);
-    text << "ANALYSIS_SUMMARY:"
-         << "Maximum hearing loss: " + fixed(maxHearingLoss, 1) + " dB"
-         << "Peak-to-Valley Difference (Left): " + fixed(peakToValleyLeft, 1) + " dB"
-         << "Peak-to-Valley Difference (Right): " + fixed(peakToValleyRight, 1) + " dB"
-         << "Maximum Peak-to-Valley Difference: " + fixed(peakToValley, 1) + " dB"
-         << "Maximum Absolute Gain: " + fixed(largestGain, 1) + " dB"
-         << "Recommended Initial DRIVE Value: " + fixed(drive, 1) + " dB";
-
-    const juce::var content(new juce::DynamicObject());
-    auto* json = content.getDynamicObject();
-    json->setProperty("profile", profileId);
-    json->setProperty("recommendedDrive", (double) drive);
-    json->setProperty("maxHearingLoss", (double) maxHearingLoss);
-    json->setProperty("peakToValley", (double) peakToValley);
-    json->setProperty("absoluteMaxGain", (double) largestGain);
-    json->setProperty("frequencies", toJsonArray(rows.frequencies));
-    json->setProperty("leftLoss", toJsonArray(rows.left));
-    json->setProperty("rightLoss", toJsonArray(rows.right));
-    json->setProperty("leftGain", toJsonArray(rows.leftGain));
-    json->setProperty("rightGain", toJsonArray(rows.rightGain));
-    json->setProperty("leftRatio", toJsonArray(rows.leftRatio));
-    json->setProperty("rightRatio", toJsonArray(rows.rightRatio));
-    writeAnalysisFile("filter_analysis.json", content, "Filter analysis data saved to: ");
+    appendFilterAnalysis(text, rows, maxHearingLoss, gains, drive);
+    writeAnalysisFile("filter_analysis.json",
+                      makeAnalysisJson(profileId, drive, maxHearingLoss, rows, &gains),
+                      "Filter analysis data saved to: ");
     return text.toString();
 }
