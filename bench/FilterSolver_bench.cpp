@@ -1,8 +1,8 @@
-#include "app/AppState.h"
 #include "hearing/FilterDiagnostics.h"
 #include "hearing/FilterResponseUtilities.h"
 #include "hearing/KAVOFilterSolver.h"
 #include "hearing/ReferenceData.h"
+#include "support/BenchEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,56 +87,21 @@ void BM_SolverCallWithGridRefit(benchmark::State& state)
 }
 BENCHMARK(BM_SolverCallWithGridRefit)->Unit(benchmark::kMicrosecond);
 
-class DroppingLogger : public juce::Logger
+// The computation a preset's response takes, from two profiles' data and the preset's parameters:
+// no state, no lock, no log.
+void BM_ComputeFilterResponse(benchmark::State& state)
 {
-    void logMessage(const juce::String&) override {}
-};
-
-HearingProfileData benchmarkProfile(const juce::String& id, double rightOffset, double leftOffset)
-{
-    HearingProfileData profile;
-    profile.name = id.fromLastOccurrenceOf("/", false, false);
-    profile.profilePath = id;
-    profile.limiterCategory = 2;
-    const auto& frequencies = ReferenceData::getStandardFrequencies();
-    const auto& levels = ReferenceData::getReferenceLevels();
-    for (size_t i = 0; i < frequencies.size(); ++i)
-    {
-        profile.freqReducedClean.add((float) frequencies[i]);
-        profile.rightResultsClean.add((float) (levels[i] + rightOffset));
-        profile.leftResultsClean.add((float) (levels[i] + leftOffset));
-    }
-    return profile;
-}
-
-// The whole calculation as a preset job runs it: lookups, solver, storing, data point, callback.
-void BM_CalculateAndOutputFilterResponse(benchmark::State& state)
-{
-    DroppingLogger logger;
-    juce::Logger::setCurrentLogger(&logger);
     FilterDiagnostics::setEnabled(false);
+    const auto user = benchsupport::referenceProfile("User/Default/bench_user", 14.0, 9.0);
+    const auto factory = benchsupport::referenceProfile("Factory/Default/bench_factory", 25.0, 22.0);
 
-    auto& appState = AppState::getInstance();
-    appState.addHearingProfile(juce::File(), benchmarkProfile("User/Default/bench_user", 14.0, 9.0));
-    appState.addHearingProfile(juce::File(), benchmarkProfile("Factory/Default/bench_factory", 25.0, 22.0));
-
-    const PresetParameters parameters{{"glob_corr_up", "0.8"},
-                                      {"glob_corr_down", "0.2"},
-                                      {"max_corr_db", "18"},
-                                      {"ht_blend", "0.4"},
-                                      {"stereo_mode", "MS"},
-                                      {"num_band", "1,3,1,1,1,1,1,1"},
-                                      {"cv_band_freq_htb", "500,4000,12000"},
-                                      {"band_param_htb", "0.2,0.6,0.9"}};
+    const auto parameters = benchsupport::filterPresetParameters();
     size_t points = 0;
     for (auto _ : state)
-        FilterResponseUtilities::calculateAndOutputFilterResponse(
-            "User/Default/bench_user", "Factory/Default/bench_factory", parameters,
-            [&points](const KAVOFilterProcessor::FilterResponse& response)
-            { points += response.frequencies.size(); });
+        points += FilterResponseUtilities::computeFilterResponse(user, factory, parameters, user.profilePath,
+                                                                 factory.profilePath)
+                      .response.frequencies.size();
     benchmark::DoNotOptimize(points);
-
-    juce::Logger::setCurrentLogger(nullptr);
 }
-BENCHMARK(BM_CalculateAndOutputFilterResponse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComputeFilterResponse)->Unit(benchmark::kMicrosecond);
 } // namespace

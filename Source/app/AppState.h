@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/AppStateIds.h"
+#include "hearing/FilterResponse.h"
 #include "hearing/HearingProfileData.h"
-#include "hearing/KAVOFilterProcessor.h"
 #include "presets/PresetParameters.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -67,9 +67,9 @@ public:
     void loadReferenceCurve();
     void setReferenceCurve(const juce::var& curve);
     juce::var getReferenceCurve() const;
-    void setFilterResponse(const KAVOFilterProcessor::FilterResponse& response);
+    void setFilterResponse(const FilterResponse& response);
     // A copy: the stored response may be replaced by another thread at any time.
-    KAVOFilterProcessor::FilterResponse getFilterResponse() const;
+    FilterResponse getFilterResponse() const;
 
     //==============================================================================================
     // Hearing-profile records. A profile id is normally a node's "profile_path" (relative to the
@@ -125,7 +125,7 @@ public:
     void valueTreeParentChanged(juce::ValueTree&) override {}
 
     // Guarded by getLock(). Public because subsystems walk the tree; hold the lock while doing so.
-    KAVOFilterProcessor::FilterResponse lastFilterResponse;
+    FilterResponse lastFilterResponse;
     juce::ValueTree state;
 
 private:

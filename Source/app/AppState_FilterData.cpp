@@ -43,7 +43,7 @@ juce::var AppState::getReferenceCurve() const
     return state.getProperty(AppStateIds::referenceCurve);
 }
 
-void AppState::setFilterResponse(const KAVOFilterProcessor::FilterResponse& response)
+void AppState::setFilterResponse(const FilterResponse& response)
 {
     {
         const juce::ScopedLock lock(stateLock);
@@ -53,7 +53,7 @@ void AppState::setFilterResponse(const KAVOFilterProcessor::FilterResponse& resp
                              juce::String((int) response.frequencies.size()) + " points in AppState");
 }
 
-KAVOFilterProcessor::FilterResponse AppState::getFilterResponse() const
+FilterResponse AppState::getFilterResponse() const
 {
     const juce::ScopedLock lock(stateLock);
     return lastFilterResponse;

@@ -29,8 +29,33 @@ public:
 
     FilterResponseUtilities() = delete;
 
+    // num_band, the eight crossover sets and the eight band-parameter sets of a preset.
+    static constexpr int numBandArrays = 1 + 2 * KAVOFilterSolver::numBandGroups;
+
     //==============================================================================================
     // Calculation
+
+    // What one computation produced, with what its caller reports about the inputs.
+    struct Computation
+    {
+        FilterResponse response;
+        // The parameters with the defaults of the missing global values inserted.
+        PresetParameters values;
+        // The band arrays the parameters held, as readFilterBandParameters reports them.
+        std::array<bool, numBandArrays> found{};
+        // ht_mode "S": computed from the first profile's levels alone.
+        bool singleProfileMode = false;
+    };
+
+    // The computation itself: two profiles' data and a preset's parameters in, the 37-point response
+    // out. It touches no AppState, lock, log or callback (only the processor's own diagnostic
+    // listings), so it may run on any thread, beside other computations. The profile ids are handed
+    // on to the solver as the profiles' locations.
+    static Computation computeFilterResponse(const HearingProfileData& profile1,
+                                             const HearingProfileData& profile2,
+                                             const PresetParameters& parameters,
+                                             const juce::String& profilePath1,
+                                             const juce::String& profilePath2);
 
     // Looks both profiles up (profile 1 alone when profile 2 is missing), computes the response, stores
     // it in AppState, captures the preset's data point, then hands the response to the callback, else
@@ -55,7 +80,6 @@ public:
         std::array<KAVOFilterSolver::CrossoverArray, KAVOFilterSolver::numBandGroups> crossovers{};
         std::array<KAVOFilterSolver::BandParameterArray, KAVOFilterSolver::numBandGroups> bandParameters{};
     };
-    static constexpr int numBandArrays = 1 + 2 * KAVOFilterSolver::numBandGroups;
 
     // The key's value as a comma list (at most n numbers), else the per-element keys key_i then key[i].
     // Returns whether anything was found; an empty value counts as not found.

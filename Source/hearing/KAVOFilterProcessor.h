@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hearing/FilterResponse.h"
 #include "hearing/KAVOFilterSolver.h"
 
 #include <juce_core/juce_core.h>
@@ -13,16 +14,7 @@
 class KAVOFilterProcessor
 {
 public:
-    // A computed correction response: 37 points at the standard band frequencies when computed,
-    // empty lists otherwise. Entry i of every list belongs to frequencies[i].
-    struct FilterResponse
-    {
-        std::vector<float> frequencies;
-        std::vector<float> leftMagnitudes;
-        std::vector<float> rightMagnitudes;
-        std::vector<float> leftWeightedCorrection;
-        std::vector<float> rightWeightedCorrection;
-    };
+    using FilterResponse = ::FilterResponse;
 
     // A profile as rows of {frequency, first level, second level}.
     using ProfilePoints = std::vector<std::vector<double>>;

@@ -49,7 +49,7 @@ bool SimpleFilterResponseGraph::usesGradientStyle() const
     return dynamic_cast<AIResponseLookAndFeel*>(customLookAndFeel) != nullptr;
 }
 
-void SimpleFilterResponseGraph::setFilterResponse(const KAVOFilterProcessor::FilterResponse& response)
+void SimpleFilterResponseGraph::setFilterResponse(const FilterResponse& response)
 {
     log(logPrefix + "setFilterResponse called with " + juce::String((int) response.frequencies.size()) +
         " points");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hearing/KAVOFilterProcessor.h"
+#include "hearing/FilterResponse.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <vector>
@@ -18,7 +18,7 @@ public:
     void setCustomLookAndFeel(juce::LookAndFeel* newLookAndFeel);
 
     // Copies the response and sets the dB range to the finite data's minimum - 5 .. maximum + 5.
-    void setFilterResponse(const KAVOFilterProcessor::FilterResponse& response);
+    void setFilterResponse(const FilterResponse& response);
 
     // Drops the curve (the weighted corrections stay until the next response) and resets the range
     // to -20 .. 20 dB.
@@ -28,10 +28,7 @@ public:
 
     float getMinDb() const noexcept { return minDb; }
     float getMaxDb() const noexcept { return maxDb; }
-    const KAVOFilterProcessor::FilterResponse& getDisplayedResponse() const noexcept
-    {
-        return displayedResponse;
-    }
+    const FilterResponse& getDisplayedResponse() const noexcept { return displayedResponse; }
 
     // The smooth curve through the points: one cubic per segment, tangents from the neighbouring
     // slopes, flat at both ends. Points with equal x get a flat tangent instead of an infinite one.
@@ -52,7 +49,7 @@ private:
     void drawLegend(juce::Graphics& g, juce::Rectangle<int> plotArea);
 
     juce::LookAndFeel* customLookAndFeel = nullptr;
-    KAVOFilterProcessor::FilterResponse displayedResponse;
+    FilterResponse displayedResponse;
     float minDb = -20.0f;
     float maxDb = 20.0f;
     float minFrequency = 20.0f;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hearing/KAVOFilterProcessor.h"
+#include "hearing/FilterResponse.h"
 #include "presets/PresetParameters.h"
 
 #include <juce_core/juce_core.h>
@@ -200,7 +200,7 @@ public:
         const juce::String& subProfile2, const PresetParameters& extraParameters);
 
     // Logs the summary of a computed response: size, ranges, first and last points, anomalies.
-    static void logFilterResponseSummary(const KAVOFilterProcessor::FilterResponse& response);
+    static void logFilterResponseSummary(const FilterResponse& response);
 
     // Draws one limiter sub-preset from the range folder of the profile's correction category (from all
     // limiter presets without a category) and one sub-preset of each other drawable category, from the

@@ -1,6 +1,7 @@
 #include "BenchEnvironment.h"
 
 #include "app/AppLogging.h"
+#include "hearing/ReferenceData.h"
 #include "support/HearingProfileFiles.h"
 
 #include <cstdio>
@@ -75,5 +76,33 @@ void ScopedOutputToFile::truncate()
 {
     if (fileDescriptor >= 0)
         (void) ::ftruncate(fileDescriptor, 0);
+}
+HearingProfileData referenceProfile(const juce::String& profileId, double rightOffset, double leftOffset)
+{
+    HearingProfileData profile;
+    profile.name = profileId.fromLastOccurrenceOf("/", false, false);
+    profile.profilePath = profileId;
+    profile.limiterCategory = 2;
+    const auto& frequencies = ReferenceData::getStandardFrequencies();
+    const auto& levels = ReferenceData::getReferenceLevels();
+    for (size_t i = 0; i < frequencies.size(); ++i)
+    {
+        profile.freqReducedClean.add((float) frequencies[i]);
+        profile.rightResultsClean.add((float) (levels[i] + rightOffset));
+        profile.leftResultsClean.add((float) (levels[i] + leftOffset));
+    }
+    return profile;
+}
+
+PresetParameters filterPresetParameters()
+{
+    return {{"glob_corr_up", "0.8"},
+            {"glob_corr_down", "0.2"},
+            {"max_corr_db", "18"},
+            {"ht_blend", "0.4"},
+            {"stereo_mode", "MS"},
+            {"num_band", "1,3,1,1,1,1,1,1"},
+            {"cv_band_freq_htb", "500,4000,12000"},
+            {"band_param_htb", "0.2,0.6,0.9"}};
 }
 } // namespace benchsupport

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "hearing/HearingProfileData.h"
+#include "presets/PresetParameters.h"
+
 #include <juce_core/juce_core.h>
 
 namespace benchsupport
@@ -43,5 +46,18 @@ private:
     int fileDescriptor = -1;
     int savedOutput = -1;
     int savedError = -1;
+};
+
+// An analysed profile record at the 37 standard frequencies: the reference levels raised by the
+// offsets, as a profile file's right and left columns.
+HearingProfileData referenceProfile(const juce::String& profileId, double rightOffset, double leftOffset);
+
+// A preset's filter settings: global values, the htb band arrays in whole-list form, the rest defaults.
+PresetParameters filterPresetParameters();
+
+// A logger that drops every line, so a benchmark measures the work and not the log output.
+class DroppingLogger : public juce::Logger
+{
+    void logMessage(const juce::String&) override {}
 };
 } // namespace benchsupport

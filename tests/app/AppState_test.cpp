@@ -1,4 +1,5 @@
 #include "app/AppState.h"
+#include "hearing/KAVOFilterProcessor.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
 

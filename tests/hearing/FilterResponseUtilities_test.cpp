@@ -71,6 +71,52 @@ TEST_F(FilterCalculation, TenDecibelsAboveReferenceGivesTheWorkedExample)
     expectAll(received[1].leftWeightedCorrection, 16.0f, "limited weighted");
 }
 
+TEST_F(FilterCalculation, TheComputationAloneGivesTheCalculationsResponseAndTouchesNoState)
+{
+    const auto user = testsupport::makeProfileRecord(userProfile, testsupport::referenceRows(10.0, 14.0));
+    const auto factory =
+        testsupport::makeProfileRecord(factoryProfile, testsupport::referenceRows(20.0, 5.0));
+    const PresetParameters parameters{{"glob_corr_up", "1"},
+                                      {"ht_blend", "0.5"},
+                                      {"num_band", "1,3,1,1,1,1,1,1"},
+                                      {"cv_band_freq_htb", "500,4000,12000"},
+                                      {"band_param_htb", "0.2,0.6,0.9"}};
+    std::vector<Response> global;
+    FilterResponseUtilities::setGlobalFilterResponseCallback([&global](const Response& r)
+                                                             { global.push_back(r); });
+
+    const auto computation = FilterResponseUtilities::computeFilterResponse(user, factory, parameters,
+                                                                            userProfile, factoryProfile);
+
+    ASSERT_EQ(computation.response.frequencies.size(), 37u);
+    EXPECT_TRUE(computation.found[0]) << "num_band";
+    EXPECT_FALSE(computation.found[1]) << "ref crossovers";
+    EXPECT_TRUE(computation.found[2]) << "htb crossovers";
+    EXPECT_TRUE(computation.found[1 + KAVOFilterSolver::numBandGroups + 1]) << "htb band parameters";
+    EXPECT_FALSE(computation.singleProfileMode);
+    EXPECT_EQ(computation.values.at("max_corr_db"), "24.0");
+    EXPECT_EQ(computation.values.at("glob_corr_up"), "1");
+
+    // Nothing shared was touched: no latest response, no data point, no callback, no log line.
+    EXPECT_TRUE(AppState::getInstance().getFilterResponse().frequencies.empty());
+    EXPECT_TRUE(FilterResponseUtilities::getFilterDataPoints().empty());
+    EXPECT_TRUE(global.empty());
+    EXPECT_TRUE(logs.lines().empty());
+
+    // The calculation over the same profiles in the state delivers exactly this response.
+    AppState::getInstance().addHearingProfile(juce::File(), user);
+    AppState::getInstance().addHearingProfile(juce::File(), factory);
+    FilterResponseUtilities::calculateAndOutputFilterResponse(userProfile, factoryProfile, parameters,
+                                                              recorder());
+    ASSERT_EQ(received.size(), 1u);
+    const auto& calculated = received.front();
+    EXPECT_EQ(calculated.frequencies, computation.response.frequencies);
+    EXPECT_EQ(calculated.leftMagnitudes, computation.response.leftMagnitudes);
+    EXPECT_EQ(calculated.rightMagnitudes, computation.response.rightMagnitudes);
+    EXPECT_EQ(calculated.leftWeightedCorrection, computation.response.leftWeightedCorrection);
+    EXPECT_EQ(calculated.rightWeightedCorrection, computation.response.rightWeightedCorrection);
+}
+
 TEST_F(FilterCalculation, MissingFirstProfileComputesNothing)
 {
     std::vector<Response> global;

@@ -1,3 +1,4 @@
+#include "hearing/KAVOFilterProcessor.h"
 #include "hearing/SimpleFilterResponseGraph.h"
 #include "support/LogCapture.h"
 #include "ui/AIResponseLookAndFeel.h"

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "hearing/FilterDiagnostics.h"
+#include "hearing/KAVOFilterProcessor.h"
 #include "support/HearingProfileFiles.h"
 
 // Shared by the composition, random-selection and Pure Theory tests.

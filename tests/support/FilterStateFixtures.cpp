@@ -6,8 +6,8 @@
 
 namespace testsupport
 {
-void addStateProfile(const juce::String& profileId, const std::vector<ProfileRow>& rows, float driveValue,
-                     int limiterCategory, float criticalRangeLoss)
+HearingProfileData makeProfileRecord(const juce::String& profileId, const std::vector<ProfileRow>& rows,
+                                     float driveValue, int limiterCategory, float criticalRangeLoss)
 {
     HearingProfileData profile;
     profile.name = profileId.fromLastOccurrenceOf("/", false, false);
@@ -22,7 +22,14 @@ void addStateProfile(const juce::String& profileId, const std::vector<ProfileRow
         profile.rightResultsClean.add((float) row.right);
         profile.leftResultsClean.add((float) row.left);
     }
-    AppState::getInstance().addHearingProfile(juce::File(), profile);
+    return profile;
+}
+
+void addStateProfile(const juce::String& profileId, const std::vector<ProfileRow>& rows, float driveValue,
+                     int limiterCategory, float criticalRangeLoss)
+{
+    AppState::getInstance().addHearingProfile(
+        juce::File(), makeProfileRecord(profileId, rows, driveValue, limiterCategory, criticalRangeLoss));
 }
 
 ScopedFilterStateReset::ScopedFilterStateReset()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hearing/HearingProfileData.h"
 #include "hearing/KAVOFilterProcessor.h"
 #include "support/HearingProfileFiles.h"
 
@@ -8,8 +9,13 @@
 
 namespace testsupport
 {
-// Puts an analysed profile straight into AppState's profile list (no file); rows are
-// {frequency, right level, left level} like a profile file's columns.
+// An analysed profile record (no file); rows are {frequency, right level, left level} like a profile
+// file's columns.
+HearingProfileData makeProfileRecord(const juce::String& profileId, const std::vector<ProfileRow>& rows,
+                                     float driveValue = 0.0f, int limiterCategory = 1,
+                                     float criticalRangeLoss = 0.0f);
+
+// Puts such a record straight into AppState's profile list.
 void addStateProfile(const juce::String& profileId, const std::vector<ProfileRow>& rows,
                      float driveValue = 0.0f, int limiterCategory = 1, float criticalRangeLoss = 0.0f);
 
