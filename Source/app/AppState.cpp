@@ -53,6 +53,18 @@ juce::ValueTree AppState::getPresetsTree()
     return state.getChildWithName(AppStateIds::presets);
 }
 
+void AppState::addStateListener(juce::ValueTree::Listener* listener)
+{
+    const juce::ScopedLock lock(stateLock);
+    state.addListener(listener);
+}
+
+void AppState::removeStateListener(juce::ValueTree::Listener* listener)
+{
+    const juce::ScopedLock lock(stateLock);
+    state.removeListener(listener);
+}
+
 juce::ValueTree AppState::getUiState() const
 {
     return state.getChildWithName(AppStateIds::uiState);

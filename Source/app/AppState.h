@@ -8,13 +8,19 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+namespace testsupport
+{
+struct AppStateAccess;
+}
+
 // The process-wide application state: one tree with the preset store, the analysed hearing profiles,
 // the chosen profiles, the reference curve and the UI texts, plus the latest filter response.
 //
 // Threads: every operation takes the state's recursive lock, so the tree and the latest response can
-// be used from any thread. Code that walks nodes itself holds getLock() for the walk (or works on a
-// copy). Listeners run on the thread that made the change, with the lock held: a listener that touches
-// a component must post that work to the message thread, and nothing may wait for the message thread
+// be used from any thread; both are private and reached only through these operations. Code that walks
+// the nodes an operation hands out (the preset store, the profile list) holds getLock() for the walk
+// (or works on a copy). Listeners run on the thread that made the change, with the lock held: a listener that
+// touches a component must post that work to the message thread, and nothing may wait for the message thread
 // while holding the lock.
 class AppState : public juce::ValueTree::Listener
 {
@@ -28,6 +34,9 @@ public:
     void createInitialState();
     juce::ValueTree getPresetsTree();
     void logStateSummary();
+    // Listeners of the whole tree (every node below the root); called with the lock held.
+    void addStateListener(juce::ValueTree::Listener* listener);
+    void removeStateListener(juce::ValueTree::Listener* listener);
 
     // UI texts and status reports
     void setLoggedIn(bool loggedIn);
@@ -117,6 +126,35 @@ public:
     void updateActiveProfileFromMode();
     void setProfileMode(int mode);
 
+    //==============================================================================================
+    // Profile choices of the preset generators (Randomize, Batch, Get Started, random selection, Pure
+    // Theory). Each chooses the profiles and reads what is asked of them in one hold of the lock, so
+    // neither a rescan of the profile library nor another job's choice can slip in between: a preset,
+    // its response and its report name the same profiles.
+    struct ProfileChoice
+    {
+        juce::String profile1; // empty: no profile to use
+        juce::String profile2;
+        int mode = 0;            // "profile_mode"
+        HearingProfileData data; // profile 1's record, when read (a default record when none matches)
+        float drive = 0.0f;      // profile 1's "drive_value", when read
+    };
+    enum class ProfileReading
+    {
+        idsOnly,
+        withProfile1Data
+    };
+
+    // The active profiles as they stand.
+    ProfileChoice getActiveProfiles(ProfileReading reading = ProfileReading::idsOnly) const;
+    // The active profiles after updateActiveProfileFromMode.
+    ProfileChoice chooseActiveProfiles(ProfileReading reading = ProfileReading::idsOnly);
+    // The given profile (as profile 1) with its record and drive, read as getHearingProfileData and
+    // getProfileDriveValue answer them.
+    ProfileChoice readHearingProfile(const juce::String& profileId) const;
+    // The newest user or server profile (findNewestHearingProfile) with its record and drive.
+    ProfileChoice chooseNewestHearingProfile();
+
     // Tree listener: nothing to do here.
     void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override {}
     void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override {}
@@ -124,12 +162,14 @@ public:
     void valueTreeChildOrderChanged(juce::ValueTree&, int, int) override {}
     void valueTreeParentChanged(juce::ValueTree&) override {}
 
-    // Guarded by getLock(). Public because subsystems walk the tree; hold the lock while doing so.
-    FilterResponse lastFilterResponse;
-    juce::ValueTree state;
-
 private:
     AppState();
+
+    // Tests check the tree's layout and reset it through this friend (tests/support).
+    friend struct testsupport::AppStateAccess;
+
+    // Reads profile 1's record and drive into the choice when asked and there is a profile 1.
+    void readProfile1(ProfileChoice& choice, ProfileReading reading) const;
 
     juce::ValueTree getUiState() const;
     void setUiProperty(const juce::Identifier& property, const juce::var& value);
@@ -144,6 +184,9 @@ private:
     juce::String getRootText(const juce::Identifier& property) const;
 
     mutable juce::CriticalSection stateLock;
+    // Guarded by stateLock.
+    FilterResponse lastFilterResponse;
+    juce::ValueTree state;
 
     JUCE_DECLARE_NON_COPYABLE(AppState)
 };

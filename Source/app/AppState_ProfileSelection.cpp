@@ -436,3 +436,52 @@ void AppState::setProfileMode(int mode)
 
     updateActiveProfileFromMode();
 }
+
+void AppState::readProfile1(ProfileChoice& choice, ProfileReading reading) const
+{
+    if (reading == ProfileReading::withProfile1Data && choice.profile1.isNotEmpty())
+    {
+        choice.data = getHearingProfileData(choice.profile1);
+        choice.drive = getProfileDriveValue(choice.profile1);
+    }
+}
+
+AppState::ProfileChoice AppState::getActiveProfiles(ProfileReading reading) const
+{
+    const juce::ScopedLock lock(stateLock);
+    ProfileChoice choice;
+    choice.profile1 = getActiveHearingProfile1();
+    choice.profile2 = getActiveHearingProfile2();
+    choice.mode = getProfileMode();
+    readProfile1(choice, reading);
+    return choice;
+}
+
+AppState::ProfileChoice AppState::chooseActiveProfiles(ProfileReading reading)
+{
+    const juce::ScopedLock lock(stateLock);
+    updateActiveProfileFromMode();
+    return getActiveProfiles(reading);
+}
+
+AppState::ProfileChoice AppState::readHearingProfile(const juce::String& profileId) const
+{
+    const juce::ScopedLock lock(stateLock);
+    ProfileChoice choice;
+    choice.profile1 = profileId;
+    choice.mode = getProfileMode();
+    // Read even for an empty id, as getHearingProfileData answers it (a default record).
+    choice.data = getHearingProfileData(profileId);
+    choice.drive = getProfileDriveValue(profileId);
+    return choice;
+}
+
+AppState::ProfileChoice AppState::chooseNewestHearingProfile()
+{
+    const juce::ScopedLock lock(stateLock);
+    ProfileChoice choice;
+    choice.profile1 = findNewestHearingProfile();
+    choice.mode = getProfileMode();
+    readProfile1(choice, ProfileReading::withProfile1Data);
+    return choice;
+}

@@ -175,18 +175,12 @@ void MainComponent::runBatchGeneration(int count, int iteration)
                 component.updateUIFromAppState();
             });
 
-        juce::String profile1, profile2;
-        {
-            auto& appState = AppState::getInstance();
-            const juce::ScopedLock lock(appState.getLock());
-            profile1 = appState.getActiveHearingProfile1();
-            profile2 = appState.getActiveHearingProfile2();
-        }
+        const auto active = AppState::getInstance().getActiveProfiles();
 
         startRandomizedPresetJob(names[i], [tracker, i](const RandomizedPresetJob::Result& result)
                                  { tracker->jobEnded(i, result.wasSaved()); });
 
-        ownTexts << perPresetText(names[i], profile1, profile2);
+        ownTexts << perPresetText(names[i], active.profile1, active.profile2);
 
         if (!pauseWorker(100))
             return;

@@ -82,22 +82,15 @@ RandomizedPresetJob::Draws RandomizedPresetJob::drawRandomChoices(juce::Random& 
 
 RandomizedPresetJob::ProfileState RandomizedPresetJob::chooseProfiles()
 {
-    // One hold: another job's update of the active profiles cannot slip in between the choice and
-    // the reads, so the preset, its response and its report all name the same profiles.
-    auto& appState = AppState::getInstance();
-    const juce::ScopedLock lock(appState.getLock());
-
-    appState.updateActiveProfileFromMode();
+    const auto choice =
+        AppState::getInstance().chooseActiveProfiles(AppState::ProfileReading::withProfile1Data);
 
     ProfileState profiles;
-    profiles.profile1 = appState.getActiveHearingProfile1();
-    profiles.profile2 = appState.getActiveHearingProfile2();
-    profiles.mode = appState.getProfileMode();
-    if (profiles.profile1.isNotEmpty())
-    {
-        profiles.limiterCategory = appState.getHearingProfileData(profiles.profile1).limiterCategory;
-        profiles.drive = appState.getProfileDriveValue(profiles.profile1);
-    }
+    profiles.profile1 = choice.profile1;
+    profiles.profile2 = choice.profile2;
+    profiles.mode = choice.mode;
+    profiles.limiterCategory = choice.data.limiterCategory;
+    profiles.drive = choice.drive;
     return profiles;
 }
 

@@ -189,21 +189,18 @@ void FilterResponseUtilities::displayPresetFilterResponse(const PresetParameters
                                                           const juce::String& presetName)
 {
     auto& state = AppState::getInstance();
-    auto profile1 = state.getActiveHearingProfile1();
-    auto profile2 = state.getActiveHearingProfile2();
-    if (profile1.isEmpty())
+    auto active = state.getActiveProfiles();
+    if (active.profile1.isEmpty())
     {
-        state.updateActiveProfileFromMode();
-        profile1 = state.getActiveHearingProfile1();
-        profile2 = state.getActiveHearingProfile2();
-        if (profile1.isEmpty())
+        active = state.chooseActiveProfiles();
+        if (active.profile1.isEmpty())
         {
             log("Error: No active hearing profile found for filter response calculation");
             return;
         }
     }
 
-    log("Using active profile path: " + profile1);
-    calculateAndOutputFilterResponse(profile1, profile2, parameters, {});
+    log("Using active profile path: " + active.profile1);
+    calculateAndOutputFilterResponse(active.profile1, active.profile2, parameters, {});
     log("Filter response calculated for " + presetName + " preset");
 }

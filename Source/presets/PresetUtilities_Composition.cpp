@@ -201,7 +201,7 @@ void PresetUtilities::constructPreset(
         const juce::ScopedLock lock(appState.getLock());
         FilterResponseUtilities::calculateAndOutputFilterResponse(profile1Path, profile2Path, output,
                                                                   nullptr);
-        response = appState.lastFilterResponse;
+        response = appState.getFilterResponse();
     }
     log("Filter response calculation complete");
     logFilterResponseSummary(response);

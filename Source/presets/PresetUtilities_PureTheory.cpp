@@ -97,20 +97,10 @@ juce::String PresetUtilities::createPureTheoryPreset(ProgressCallback progressCa
     appState.initHearingProfileState();
     progress("Refreshed hearing profiles");
 
-    // The profile and its values are read in one hold of the lock, so a rescan on another thread
-    // cannot replace the list between these reads.
-    juce::String profile;
-    HearingProfileData profileData;
-    float storedDrive = 0.0f;
-    {
-        const juce::ScopedLock lock(appState.getLock());
-        profile = appState.findNewestHearingProfile();
-        if (profile.isNotEmpty())
-        {
-            profileData = appState.getHearingProfileData(profile);
-            storedDrive = appState.getProfileDriveValue(profile);
-        }
-    }
+    const auto newest = appState.chooseNewestHearingProfile();
+    const auto& profile = newest.profile1;
+    const auto& profileData = newest.data;
+    const auto storedDrive = newest.drive;
 
     if (profile.isEmpty())
     {

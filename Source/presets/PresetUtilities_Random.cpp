@@ -29,21 +29,14 @@ struct DrawProfile
     float drive = 0.0f;
 };
 
-// The profile the limiter is drawn for, read in one hold of the state's lock so that a rescan of the
-// profile library cannot slip in between the choice of the profile and the reads of its values.
+// The profile the limiter is drawn for (the given one, else active profile 1) with its values.
 DrawProfile readDrawProfile(const juce::String& profilePath)
 {
     auto& appState = AppState::getInstance();
-    const juce::ScopedLock lock(appState.getLock());
-
-    DrawProfile profile;
-    profile.path = profilePath.isNotEmpty() ? profilePath : appState.getActiveHearingProfile1();
-    if (profile.path.isNotEmpty())
-    {
-        profile.category = appState.getHearingProfileData(profile.path).limiterCategory;
-        profile.drive = appState.getProfileDriveValue(profile.path);
-    }
-    return profile;
+    const auto choice = profilePath.isNotEmpty()
+                            ? appState.readHearingProfile(profilePath)
+                            : appState.getActiveProfiles(AppState::ProfileReading::withProfile1Data);
+    return {choice.profile1, choice.data.limiterCategory, choice.drive};
 }
 
 juce::String formatClosingReport(const juce::String& presetName, const juce::StringArray& lines)
@@ -132,13 +125,9 @@ juce::StringArray PresetUtilities::generateRandomPreset(const juce::String& prof
     }
 
     {
-        HearingProfileData passed;
-        float passedDrive = 0.0f;
-        {
-            const juce::ScopedLock lock(appState.getLock());
-            passed = appState.getHearingProfileData(profilePath);
-            passedDrive = appState.getProfileDriveValue(profilePath);
-        }
+        const auto reading = appState.readHearingProfile(profilePath);
+        const auto& passed = reading.data;
+        const auto passedDrive = reading.drive;
         progress("Analyzing hearing profile: " + profilePath);
         progress("Profile details:\n- Median Critical Range Loss: " +
                  juce::String(passed.medianLossCriticalRange, 1) +

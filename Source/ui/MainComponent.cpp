@@ -42,11 +42,8 @@ MainComponent::MainComponent() : juce::Thread("API Thread"), apiBaseUrl(AppConst
 
     appState.logStateSummary();
 
-    {
-        // Listener calls come with the state's lock held; registering under it keeps the two apart.
-        const juce::ScopedLock stateLock(appState.getLock());
-        appState.state.addListener(this);
-    }
+    // Listener calls come with the state's lock held; registering takes it too, keeping the two apart.
+    appState.addStateListener(this);
 
     startTimer(250);
     log("AppState initialized with presets and hearing profiles");
@@ -101,11 +98,7 @@ MainComponent::~MainComponent()
 {
     stopTimer();
 
-    {
-        auto& appState = AppState::getInstance();
-        const juce::ScopedLock stateLock(appState.getLock());
-        appState.state.removeListener(this);
-    }
+    AppState::getInstance().removeStateListener(this);
 
     for (auto* button : {&playerButton, &accountButton, &aiAssistantButton, &presetGeneratorButton})
         button->setLookAndFeel(nullptr);

@@ -116,15 +116,10 @@ void MainComponent::runGetStartedFlow()
         return fail("Error: KAVO directory not found");
 
     report("Updating active profile based on current mode...", "Profile");
-    juce::String profile1, profile2;
-    int mode = 0;
-    {
-        const juce::ScopedLock lock(appState.getLock());
-        appState.updateActiveProfileFromMode();
-        profile1 = appState.getActiveHearingProfile1();
-        profile2 = appState.getActiveHearingProfile2();
-        mode = appState.getProfileMode();
-    }
+    const auto active = appState.chooseActiveProfiles();
+    const auto& profile1 = active.profile1;
+    const auto& profile2 = active.profile2;
+    const int mode = active.mode;
     if (profile1.isEmpty())
         return fail("Error: No active hearing profile found even after updating from mode.");
 

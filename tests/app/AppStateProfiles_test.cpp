@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 #include "hearing/HearingProfileUtilities.h"
 #include "platform/ThreadRandom.h"
+#include "support/AppStateAccess.h"
 #include "support/HearingProfileFiles.h"
 #include "support/LogCapture.h"
 #include "support/TempRoots.h"
@@ -58,7 +59,7 @@ protected:
     juce::String rootText(const juce::Identifier& id) const
     {
         const juce::ScopedLock lock(appState.getLock());
-        return appState.state.getProperty(id).toString();
+        return testsupport::AppStateAccess::tree(appState).getProperty(id).toString();
     }
 
     TempRoots roots;

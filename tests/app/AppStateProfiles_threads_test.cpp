@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -77,5 +78,55 @@ TEST(AppStateProfilesThreads, RescanWhileWorkersReadStaysConsistent)
     EXPECT_EQ(bad.load(), 0) << "of " << reads.load() << " reads";
     const juce::ScopedLock lock(appState.getLock());
     EXPECT_EQ(appState.getHearingProfilesTree().getNumChildren(), 4);
+}
+
+// A choice and the reads of its profile come from one hold of the lock: while another thread flips
+// the mode, each choice's mode, profile 1 and profile 1's record belong together. Mode 0 always
+// takes the newest profile (REPLACE_ME), mode 1 the only other user profile, and the two have
+// different records.
+TEST(AppStateProfilesThreads, ChoicesMatchTheirModeWhileTheModeFlips)
+{
+    TempRoots roots;
+    ScopedProfileStateReset stateReset;
+    addDriveLimiterPresets();
+
+    const juce::String newest = "User/Default/REPLACE_ME", other = "Server/account/A";
+    writeLibraryProfile(roots.shared(), other, referenceRows(5, 5), 1600000000000);
+    writeLibraryProfile(roots.shared(), newest, referenceRows(40, 40), 1700000000000);
+    writeLibraryProfile(roots.shared(), "Factory/Default/h_factory_10", referenceRows(20, 20));
+
+    auto& appState = AppState::getInstance();
+    appState.initHearingProfileState();
+
+    const auto expected = [&](const juce::String& id) { return appState.readHearingProfile(id); };
+    const std::map<int, AppState::ProfileChoice> byMode{{0, expected(newest)}, {1, expected(other)}};
+    ASSERT_NE(byMode.at(0).drive, byMode.at(1).drive);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> choices{0}, bad{0};
+    auto chooser = [&]
+    {
+        while (!stop.load())
+        {
+            const auto choice = appState.chooseActiveProfiles(AppState::ProfileReading::withProfile1Data);
+            const auto& want = byMode.at(choice.mode);
+            if (choice.profile1 != want.profile1 || choice.drive != want.drive ||
+                choice.data.limiterCategory != want.data.limiterCategory ||
+                choice.data.freqReducedClean.size() != 37)
+                ++bad;
+            ++choices;
+        }
+    };
+
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 3; ++i)
+        workers.emplace_back(chooser);
+    for (int flip = 0; flip < 200 || choices.load() < 2000; ++flip)
+        appState.setProfileMode(flip % 2);
+    stop = true;
+    for (auto& worker : workers)
+        worker.join();
+
+    EXPECT_EQ(bad.load(), 0) << "of " << choices.load() << " choices";
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 #include "hearing/KAVOFilterProcessor.h"
+#include "support/AppStateAccess.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
 
@@ -17,7 +18,10 @@ protected:
     void SetUp() override { appState.createInitialState(); }
     void TearDown() override { appState.createInitialState(); }
 
-    juce::ValueTree child(const juce::Identifier& type) { return appState.state.getChildWithName(type); }
+    juce::ValueTree child(const juce::Identifier& type)
+    {
+        return testsupport::AppStateAccess::tree(appState).getChildWithName(type);
+    }
 
     void addProfile(const juce::String& category)
     {
@@ -42,7 +46,7 @@ struct ChangeCounter : juce::ValueTree::Listener
 
 TEST_F(AppStateTest, FreshStateHasTheDocumentedLayout)
 {
-    const auto& root = appState.state;
+    const auto& root = testsupport::AppStateAccess::tree(appState);
     EXPECT_EQ(root.getType().toString(), "KAVO_STUDIO_STATE");
     ASSERT_EQ(root.getNumChildren(), 3);
     EXPECT_EQ(root.getChild(0).getType().toString(), "PRESETS");
@@ -123,7 +127,8 @@ TEST_F(AppStateTest, SummaryCountsPresetsAndProfilesByCategory)
     addProfile("Server");
     addProfile("User");
     addProfile("User");
-    appState.state.setProperty(AppStateIds::activeProfile1, "User/Default/h1", nullptr);
+    testsupport::AppStateAccess::tree(appState).setProperty(AppStateIds::activeProfile1, "User/Default/h1",
+                                                            nullptr);
 
     {
         testsupport::LogCapture log;

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "hearing/FilterDiagnostics.h"
 #include "hearing/KAVOFilterProcessor.h"
+#include "support/AppStateAccess.h"
 #include "support/HearingProfileFiles.h"
 
 // Shared by the composition, random-selection and Pure Theory tests.
@@ -24,7 +25,7 @@ public:
     {
         auto& appState = AppState::getInstance();
         const juce::ScopedLock lock(appState.getLock());
-        appState.lastFilterResponse = savedResponse;
+        testsupport::AppStateAccess::latestResponse(appState) = savedResponse;
         appState.setStatusCallback(savedStatus);
     }
 

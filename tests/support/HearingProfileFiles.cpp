@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "hearing/ReferenceData.h"
+#include "support/AppStateAccess.h"
 
 #include <cstdio>
 
@@ -82,12 +83,13 @@ void ScopedProfileStateReset::reset()
 {
     auto& appState = AppState::getInstance();
     const juce::ScopedLock lock(appState.getLock());
-    appState.state.getChildWithName(AppStateIds::presets).removeAllChildren(nullptr);
-    appState.state.getChildWithName(AppStateIds::hearingProfiles).removeAllChildren(nullptr);
+    auto& root = AppStateAccess::tree(appState);
+    root.getChildWithName(AppStateIds::presets).removeAllChildren(nullptr);
+    root.getChildWithName(AppStateIds::hearingProfiles).removeAllChildren(nullptr);
     for (const auto* id :
          {&AppStateIds::newestProfile, &AppStateIds::randomProfile, &AppStateIds::factoryProfile,
           &AppStateIds::activeProfile1, &AppStateIds::activeProfile2})
-        appState.state.removeProperty(*id, nullptr);
-    appState.state.getChildWithName(AppStateIds::uiState).setProperty(AppStateIds::profileMode, 0, nullptr);
+        root.removeProperty(*id, nullptr);
+    root.getChildWithName(AppStateIds::uiState).setProperty(AppStateIds::profileMode, 0, nullptr);
 }
 } // namespace testsupport

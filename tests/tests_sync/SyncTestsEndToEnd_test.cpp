@@ -16,7 +16,7 @@ juce::StringArray profileIdsInState()
     auto& state = AppState::getInstance();
     const juce::ScopedLock lock(state.getLock());
     juce::StringArray ids;
-    for (const auto& profile : state.state.getChildWithName("HEARING_PROFILES"))
+    for (const auto& profile : state.getHearingProfilesTree())
         ids.add(profile.getProperty("profile_path").toString());
     return ids;
 }
