@@ -6,6 +6,7 @@
 #include "ai/PresetAnswerReader.h"
 #include "app/AppConstants.h"
 #include "app/AppState.h"
+#include "generation/GeneratorPageTexts.h"
 #include "hearing/FilterResponseUtilities.h"
 #include "presets/PresetUtilities.h"
 
@@ -21,18 +22,30 @@ void log(const juce::String& line)
 // True: the next composition is "AI_A". Advanced only when a preset was written.
 std::atomic<bool> aiPresetNameToggle{true};
 
-const juce::String inputHintText = "Ask about preset generation...";
 const juce::String firstWelcomeText = "Welcome to Preset AI Assistant! Tell me how you want it to sound.";
-const juce::String resetWelcomeText =
-    "Welcome to the Preset AI Assistant & Randomizer! Tell me how you want your preset to sound.";
-const juce::String resetInstructionsText =
-    "1. Press the \"Get Started\" button and we will generate a personalized preset for you.\n\n"
-    "2. Press the \"Randomize\" button to generate AUTO_A and AUTO_B presets with minimal heuristic "
-    "guidance.\n\n"
-    "3. Press the \"Batch Presets\" button to batch generate 5 presets.\n\n"
-    "4. Tell AI how you want your preset to sound in the text box below to get your personalized preset made "
-    "for you.";
 } // namespace
+
+void MainComponent::sendPresetRequest()
+{
+    const auto description = presetAiQuestionBox.getText();
+    if (description.isEmpty() || description == GeneratorPageTexts::promptBoxReset)
+    {
+        presetAiStatusLabel.setText("Please enter a description.", juce::dontSendNotification);
+        return;
+    }
+
+    presetAiTranscript.setText(presetAiTranscript.getText() + "\n\nYou: " + description, true);
+    presetAiQuestionBox.setText({}, true);
+    presetAiStatusLabel.setText("Generating preset with two-pass process...", juce::dontSendNotification);
+    // Enabled again when the request ends.
+    for (auto* generatorButton :
+         {&batchPresetsButton, &getStartedButton, &randomizeButton, &presetAiSendButton})
+        generatorButton->setEnabled(false);
+
+    log("Using two-pass preset generation for user input: " + description);
+    recommendedDriveValue = 6.0f;
+    startAIPresetGeneration(description, true);
+}
 
 void MainComponent::createPresetAIAssistantPanel()
 {
@@ -43,7 +56,7 @@ void MainComponent::createPresetAIAssistantPanel()
     presetAiQuestionBox.setScrollbarsShown(true);
     presetAiQuestionBox.setCaretVisible(true);
     presetAiQuestionBox.setPopupMenuEnabled(true);
-    presetAiQuestionBox.hintText = inputHintText;
+    presetAiQuestionBox.hintText = GeneratorPageTexts::promptBoxReset;
     presetAiQuestionBox.repaint();
     presetAiQuestionBox.maxCharsPerLine = 65;
     presetAiQuestionBox.referenceWidth = 400;
@@ -449,11 +462,11 @@ void MainComponent::resetPresetAssistantUI()
 
     generatorStatusLabel.setText({}, juce::dontSendNotification);
     currentPresetLabel.setText({}, juce::dontSendNotification);
-    howToUseLabel.setText(resetInstructionsText, juce::dontSendNotification);
+    howToUseLabel.setText(GeneratorPageTexts::instructions, juce::dontSendNotification);
     updateUIFromAppState();
 
-    presetAiTranscript.setText(resetWelcomeText, false);
-    presetAiQuestionBox.setText(inputHintText, false);
+    presetAiTranscript.setText(GeneratorPageTexts::assistantWelcome, false);
+    presetAiQuestionBox.setText(GeneratorPageTexts::promptBoxReset, false);
 
     postToUi(
         [](MainComponent& component)

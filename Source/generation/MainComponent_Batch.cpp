@@ -2,6 +2,7 @@
 #include "ui/MainComponent.h"
 
 #include "app/AppState.h"
+#include "hearing/FilterResponseUtilities.h"
 #include "presets/PresetUtilities.h"
 
 #include <vector>
@@ -96,6 +97,14 @@ bool pauseWorker(int milliseconds)
     return true;
 }
 } // namespace
+
+void MainComponent::onBatchPresetsClicked()
+{
+    const auto names = generateBatchPresetNames(5);
+    startBatchPresets(names);
+    if (!names.isEmpty())
+        FilterResponseUtilities::displayPresetFilterResponse(lastPresetParameters, names[0]);
+}
 
 juce::StringArray MainComponent::generateBatchPresetNames(int count)
 {

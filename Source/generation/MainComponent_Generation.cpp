@@ -7,6 +7,7 @@
 
 #include "app/AppConstants.h"
 #include "app/AppState.h"
+#include "hearing/FilterResponseUtilities.h"
 
 #include <atomic>
 
@@ -45,7 +46,65 @@ void showGeneratorButtons(MainComponent& component, bool shouldShow)
          {&component.testNewRandomizeButton, &component.randomizeButton, &component.getStartedButton})
         button->setVisible(shouldShow);
 }
+
+// The texts a Randomize click leaves once its job has ended: success only for a written file.
+void showRandomizeOutcome(const RandomizedPresetJob::Result& result)
+{
+    auto& appState = AppState::getInstance();
+    const auto& name = result.presetName;
+
+    if (result.wasSaved())
+    {
+        appState.setStatusText("Preset saved successfully as " + name + ".yaml");
+        appState.setAIOutputText("Created randomized preset " + name + "\n\n" +
+                                 "This preset can be loaded in KAVO Studio under /Full/User/AUTO/" + name +
+                                 "\n\n" + "Try the preset in KAVO Studio. Relaunch KAVO if you do not see " +
+                                 name + " in your presets.");
+        appState.setInstructionsText("Randomized preset " + name +
+                                     " created based on your hearing profile. Restart/Reload KAVO Studio to "
+                                     "apply the preset at Full/User/AUTO/" +
+                                     name + ".");
+        return;
+    }
+
+    appState.setSelectedPresetText({});
+    appState.setStatusText(result.getErrorText());
+    appState.setInstructionsText(
+        result.outcome == RandomizedPresetJob::Outcome::saveFailed
+            ? "Error: Failed to create preset. Please check permissions and try again."
+            : "Error: Could not create preset " + name + ". " + result.getErrorText());
+}
 } // namespace
+
+void MainComponent::onRandomizeClicked()
+{
+    resetPresetAssistantUI();
+    const auto name = getNextAutoPresetName();
+
+    // Only the start is announced here; what was made is reported when the job has ended.
+    auto& appState = AppState::getInstance();
+    appState.setStatusText("Creating randomized preset " + name + "...");
+    appState.setSelectedPresetText("Current preset: " + name);
+    appState.setStatusCallback({});
+    updateUIFromAppState();
+
+    startRandomizedPresetJob(name,
+                             [target = juce::Component::SafePointer<MainComponent>(this)](
+                                 const RandomizedPresetJob::Result& result)
+                             {
+                                 juce::MessageManager::callAsync(
+                                     [target, result]
+                                     {
+                                         if (auto* component = target.getComponent())
+                                         {
+                                             showRandomizeOutcome(result);
+                                             component->updateUIFromAppState();
+                                         }
+                                     });
+                             });
+
+    FilterResponseUtilities::displayPresetFilterResponse(lastPresetParameters, name);
+}
 
 juce::String MainComponent::getNextAutoPresetName()
 {

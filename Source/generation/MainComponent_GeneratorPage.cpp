@@ -1,8 +1,10 @@
-// The Preset Generator page: its controls, the Newest / Any profile choice, the status routine and the
-// answers to the page's first-use notice.
+// The Preset Generator page: its controls, the Newest / Any profile choice, the status routine, Cancel,
+// the migration button and the answers to the page's first-use notice.
 #include "ui/MainComponent.h"
 
 #include "app/AppState.h"
+#include "generation/GeneratorPageTexts.h"
+#include "generation/PresetMigrationDialog.h"
 #include "ui/ExportWarningDialog.h"
 
 #include <atomic>
@@ -16,8 +18,6 @@ void log(const juce::String& line)
 
 // True: "Newest Profile" (AppState profile mode 0); false: "Any Profile" (mode 1). Process-wide, not saved.
 std::atomic<bool> useNewestProfile{true};
-
-const juce::String promptBoxResetText = "Ask about preset generation...";
 
 const juce::String instructionsText =
     "1. Press the \"Get Started\" button and we will generate a personalized preset for you.\n\n"
@@ -99,7 +99,7 @@ void MainComponent::toggleProfileSelectionMode()
     presetAiStatusLabel.setText("Profile mode changed", juce::dontSendNotification);
 
     if (presetAiQuestionBox.getText().isEmpty())
-        presetAiQuestionBox.setText(promptBoxResetText, false);
+        presetAiQuestionBox.setText(GeneratorPageTexts::promptBoxReset, false);
 }
 
 void MainComponent::showPresetOperationStatus(const juce::String& text)
@@ -110,6 +110,50 @@ void MainComponent::showPresetOperationStatus(const juce::String& text)
     const auto shortText = text.length() > 50 ? text.substring(0, 47) + "..." : text;
     generatorStatusLabel.setText(shortText, juce::dontSendNotification);
     presetAiStatusLabel.setText("Preset operation in progress", juce::dontSendNotification);
+}
+
+// Stops nothing that runs: a job, batch or AI request started before still reports to the page.
+void MainComponent::resetPresetGeneratorPage()
+{
+    {
+        const juce::ScopedLock lock(batchPresetsLock);
+        batchPresets.clear();
+    }
+    {
+        const juce::ScopedLock lock(aiStateLock);
+        isSecondPassActive = false;
+        isCurrentlyInFirstPass = false;
+    }
+
+    auto& appState = AppState::getInstance();
+    appState.setPresetAIChatOutput({});
+    appState.setStatusText({});
+    appState.setSelectedPresetText({});
+    appState.setAIOutputText({});
+    appState.setInstructionsText(GeneratorPageTexts::instructions);
+    appState.setStatusCallback({});
+
+    currentPresetLabel.setText({}, juce::dontSendNotification);
+    generatorStatusLabel.setText({}, juce::dontSendNotification);
+    presetAiQuestionBox.setText(GeneratorPageTexts::promptBoxReset, true);
+    presetAiTranscript.setText(GeneratorPageTexts::assistantWelcome, true);
+    presetAiStatusLabel.setText({}, juce::dontSendNotification);
+    filterResponseGraph.clear();
+    howToUseLabel.setText(GeneratorPageTexts::instructions, juce::dontSendNotification);
+    originalAIDescription.clear();
+
+    log("Session reset by user cancelled operation - filter graph cleared");
+}
+
+void MainComponent::launchPresetMigration()
+{
+    const auto presetMigrationFinished =
+        [target = juce::Component::SafePointer<MainComponent>(this)](int count)
+    {
+        if (auto* component = target.getComponent())
+            component->showMigrationCompleteNotification(count);
+    };
+    PresetMigrationDialog::launch(this, presetMigrationFinished);
 }
 
 void MainComponent::presetGeneratorNoticeAccepted() {}

@@ -181,7 +181,11 @@ public:
     void saveWarningStates();
     static juce::File getWarningStatesFile();
 
-    // Navigation and links (ui/MainComponent_Dispatch.cpp)
+    // Navigation and links (ui/MainComponent_Navigation.cpp)
+    // Switches to the page and marks its navigation button; the Preset Generator page has its own entry.
+    void showPage(View view);
+    juce::Button& navigationButtonFor(View view);
+    void highlightNavigationButton(const juce::Button& current);
     void openTermsPage();
     void openProductPage();
     void openHearingTestPage();
@@ -189,10 +193,14 @@ public:
     void onSignupLinkClicked();
     void openForgotPasswordPage();
     void showPresetGeneratorPage();
-    void runGetStartedFlow(); // ui/MainComponent_GetStarted.cpp
 
     //==============================================================================
     // Preset generation (generation/)
+    void runGetStartedFlow();        // generation/MainComponent_GetStarted.cpp
+    void onRandomizeClicked();       // generation/MainComponent_Generation.cpp
+    void onBatchPresetsClicked();    // generation/MainComponent_Batch.cpp
+    void resetPresetGeneratorPage(); // Cancel (generation/MainComponent_GeneratorPage.cpp)
+    void launchPresetMigration();    // generation/MainComponent_GeneratorPage.cpp
     void initializeSubpresetCache();
     void createPresetGeneratorPanel();
     static void installFilterResponseCallback();
@@ -373,6 +381,8 @@ public:
     // Sets the assistant's transcript and the state text the periodic UI refresh copies into it, so a
     // refresh never puts back an older transcript.
     void showPresetTranscript(const juce::String& text);
+    // The page's Send: checks the description, locks the generator buttons and starts the first pass.
+    void sendPresetRequest();
     void startAIPresetGeneration(const juce::String& description, bool isFirstPass);
     void startAIProgressTracking();
     void startFilterResponseAnimation();

@@ -37,6 +37,40 @@ const juce::String noticeMessage =
     "More functionality coming in the future.";
 } // namespace
 
+void MainComponent::highlightNavigationButton(const juce::Button& current)
+{
+    for (auto* navigation : {&homeButton, &syncTestsButton, &presetGeneratorButton, &aiAssistantButton,
+                             &accountButton, &playerButton})
+        navigation->setToggleState(navigation == &current, juce::dontSendNotification);
+}
+
+juce::Button& MainComponent::navigationButtonFor(View view)
+{
+    switch (view)
+    {
+        case Home:
+            return homeButton;
+        case HearingTests:
+            return syncTestsButton;
+        case PresetGenerator:
+            return presetGeneratorButton;
+        case AIAssistant:
+            return aiAssistantButton;
+        case Account:
+            return accountButton;
+        case Player:
+            break;
+    }
+    return playerButton;
+}
+
+void MainComponent::showPage(View view)
+{
+    currentView = view;
+    highlightNavigationButton(navigationButtonFor(view));
+    resized();
+}
+
 void MainComponent::showPresetGeneratorPage()
 {
     if (presetGeneratorNoticeDialog != nullptr || activeErrorDialog != nullptr ||
@@ -50,9 +84,7 @@ void MainComponent::showPresetGeneratorPage()
     }
 
     currentView = PresetGenerator;
-    for (auto* navigation : {&homeButton, &syncTestsButton, &presetGeneratorButton, &aiAssistantButton,
-                             &accountButton, &playerButton})
-        navigation->setToggleState(navigation == &presetGeneratorButton, juce::dontSendNotification);
+    highlightNavigationButton(presetGeneratorButton);
 
     log("Reinitializing hearing profiles before accessing Preset Generator");
     AppState::getInstance().initHearingProfileState();
