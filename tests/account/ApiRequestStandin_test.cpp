@@ -2,9 +2,10 @@
 #include "standin/SelfSignedCertificate.h"
 #include "standin/StandinServer.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnvironment.h"
+#include "support/SignInRequest.h"
 #include "support/TempRoots.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 using account::ApiClient;
@@ -14,33 +15,12 @@ using standin::StandinServer;
 
 namespace
 {
+using testsupport::signInRequest;
+
 const juce::String awkwardPassword =
     juce::CharPointer_UTF8("right \"pass\" \\ w\xc3\xb6rd \\\" \xe2\x82\xac");
 
-// Sets an environment variable for its lifetime.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* nameToSet, const juce::String& value) : name(nameToSet)
-    {
-        const char* previous = std::getenv(name);
-        hadValue = previous != nullptr;
-        saved = hadValue ? previous : "";
-        ::setenv(name, value.toRawUTF8(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (hadValue)
-            ::setenv(name, saved.c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-
-private:
-    const char* name;
-    bool hadValue = false;
-    std::string saved;
-};
+using testsupport::ScopedEnvironment;
 
 // Puts a "curl" first on PATH that appends its arguments (one per line) to a file and then runs the
 // real curl with them, so a test sees the exact argument lists of real requests.
@@ -89,21 +69,6 @@ standin::Account adaAccount()
     ada.password = awkwardPassword.toStdString();
     ada.fullName = "Ada Example";
     return ada;
-}
-
-ApiRequest signInRequest(const juce::String& password)
-{
-    ApiRequest request;
-    request.method = "POST";
-    request.path = "api/v1/authentication/auth/login/";
-    request.headers = {account::contentTypeJsonHeader(), account::acceptJsonHeader()};
-    request.body = account::buildJsonBody({{"email", "ada@example.org"}, {"password", password}});
-    request.payloadFileName = "login_payload.json";
-    request.answerFileName = "login_response.json";
-    request.bodyHoldsSecret = true;
-    request.answerHoldsSecret = true;
-    request.commandLogPrefix = "Running login request using ProcessUtils: ";
-    return request;
 }
 
 ApiRequest bearerRequest(const juce::String& method, const juce::String& path,

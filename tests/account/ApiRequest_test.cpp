@@ -2,6 +2,7 @@
 #include "platform/PrivateTempFolder.h"
 #include "support/FakeCurl.h"
 #include "support/LogCapture.h"
+#include "support/SignInRequest.h"
 #include "support/TempRoots.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@ using account::ApiRequest;
 
 namespace
 {
+using testsupport::signInRequest;
+
 const juce::String token = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJhZGEifQ.c2lnbmF0dXJl";
 const juce::String awkwardPassword = juce::CharPointer_UTF8("p\"w\\\" \\\\ w\xc3\xb6rd \xe2\x82\xac\t");
 
@@ -21,21 +24,6 @@ unsigned modeOf(const juce::File& file)
     {
     };
     return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 ? (unsigned) (info.st_mode & 0777) : 0u;
-}
-
-ApiRequest signInRequest(const juce::String& password)
-{
-    ApiRequest request;
-    request.method = "POST";
-    request.path = "api/v1/authentication/auth/login/";
-    request.headers = {account::contentTypeJsonHeader(), account::acceptJsonHeader()};
-    request.body = account::buildJsonBody({{"email", "ada@example.org"}, {"password", password}});
-    request.payloadFileName = "login_payload.json";
-    request.answerFileName = "login_response.json";
-    request.bodyHoldsSecret = true;
-    request.answerHoldsSecret = true;
-    request.commandLogPrefix = "Running login request using ProcessUtils: ";
-    return request;
 }
 
 ApiRequest testsListRequest(const juce::String& bearer)

@@ -1,6 +1,7 @@
 #include "AIStandinFixture.h"
 #include "ai/AIReferenceManager.h"
 #include "standin/SelfSignedCertificate.h"
+#include "support/AIUsageValues.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
 
@@ -10,6 +11,9 @@ using standin::ScriptedAnswer;
 
 namespace
 {
+using testsupport::aiUsageFile;
+using testsupport::usageOf;
+
 const std::string chatPath = "/api/v1/ai/chat/";
 const std::string usagePath = "/api/v1/ai/chat/usage";
 
@@ -40,21 +44,6 @@ std::vector<long> positionsOf(const standin::RecordedRequest& request,
     for (const auto& name : names)
         positions.push_back(std::find(all.begin(), all.end(), name) - all.begin());
     return positions;
-}
-
-AIUsage usageOf(int monthlyUsed, int monthlyLimit, int lifetimeUsed, int lifetimeLimit)
-{
-    AIUsage usage;
-    usage.monthlyUsed = monthlyUsed;
-    usage.monthlyLimit = monthlyLimit;
-    usage.lifetimeUsed = lifetimeUsed;
-    usage.lifetimeLimit = lifetimeLimit;
-    return usage;
-}
-
-juce::File usageFile(const testsupport::TempRoots& roots)
-{
-    return roots.config().getChildFile(".kavo_studio_companion/ai_usage_data.json");
 }
 
 TEST(AIAgentRequests, AQuestionRoundTripSendsTheWholePromptAndCountsOnTheServer)
@@ -109,7 +98,7 @@ TEST(AIAgentRequests, AQuestionRoundTripSendsTheWholePromptAndCountsOnTheServer)
     EXPECT_EQ(fixture.serverUsage().monthlyUsed, 1);
     EXPECT_EQ(fixture.agent.getUsage().monthlyUsed, 1);
     EXPECT_EQ(fixture.agent.getUsage().lifetimeRemaining, 599);
-    EXPECT_TRUE(usageFile(fixture.roots).loadFileAsString().contains("\"monthly_used\": 1,"));
+    EXPECT_TRUE(aiUsageFile(fixture.roots).loadFileAsString().contains("\"monthly_used\": 1,"));
 }
 
 TEST(AIAgentRequests, TheStandInQuotesThePassageClosestToTheQuestion)
@@ -199,7 +188,7 @@ TEST(AIAgentRequests, AnAnswersUsageChangesOnlyTheNumbersItHoldsAndIsSaved)
     const auto answer = fixture.agent.processQuery("hello");
     EXPECT_EQ(answer.text, "ok");
     EXPECT_EQ(fixture.agent.getUsage(), usageOf(7, 400, 50, 600));
-    EXPECT_EQ(usageFile(fixture.roots).loadFileAsString(),
+    EXPECT_EQ(aiUsageFile(fixture.roots).loadFileAsString(),
               "{\r\n  \"monthly_used\": 7,\r\n  \"monthly_limit\": 400,\r\n  \"lifetime_used\": 50,\r\n"
               "  \"lifetime_limit\": 600\r\n}");
     testsupport::pumpUntil([&] { return updates == 2; }, 2000); // saved, then reported
@@ -245,7 +234,7 @@ TEST(AIAgentRequests, TheUsageRequestTakesAllNumbersAndTheSwitch)
     EXPECT_EQ(fixture.agent.getUsage(), expected);
     EXPECT_EQ(fixture.agent.getUsage().getRefusalMessage(),
               "AI usage limit reached. Please try again later.");
-    EXPECT_TRUE(usageFile(fixture.roots).loadFileAsString().contains("\"monthly_used\": 12,"));
+    EXPECT_TRUE(aiUsageFile(fixture.roots).loadFileAsString().contains("\"monthly_used\": 12,"));
     EXPECT_TRUE(log.contains("AIAgent: Successfully processed AI usage data"));
 
     const auto requests = fixture.server.requestsTo("GET", usagePath);
@@ -289,7 +278,7 @@ TEST(AIAgentRequests, AUsageAnswerWithoutNumbersChangesNothing)
         EXPECT_FALSE(fixture.agent.fetchAIUsage()) << testCase.name;
         EXPECT_EQ(fixture.agent.getUsage(), usageOf(3, 400, 3, 600)) << testCase.name;
         EXPECT_TRUE(log.contains("AIAgent: Failed to process AI usage data")) << testCase.name;
-        EXPECT_FALSE(usageFile(fixture.roots).exists()) << testCase.name;
+        EXPECT_FALSE(aiUsageFile(fixture.roots).exists()) << testCase.name;
     }
 
     aitest::AIStandinFixture signedOut;

@@ -1,4 +1,5 @@
 #include "app/AppState.h"
+#include "support/AIUsageValues.h"
 #include "support/LogCapture.h"
 #include "support/MainComponentHarness.h"
 #include "support/MessagePump.h"
@@ -7,21 +8,12 @@
 
 namespace
 {
+using testsupport::usageOf;
+
 const juce::String welcomeText =
     "Welcome to KAVO AI Assistant!\n\nI can answer general and technical questions about KAVO Studio and "
     "audio processing.\n\nI have access to company reference materials, but cannot create presets "
     "directly.\n\nNote: I'm still an AI model in training, so my responses are sometimes wrong.";
-
-AIUsage usageOf(int monthlyUsed, int monthlyLimit, int lifetimeUsed, int lifetimeLimit, bool enabled = true)
-{
-    AIUsage usage;
-    usage.monthlyUsed = monthlyUsed;
-    usage.monthlyLimit = monthlyLimit;
-    usage.lifetimeUsed = lifetimeUsed;
-    usage.lifetimeLimit = lifetimeLimit;
-    usage.aiEnabled = enabled;
-    return usage;
-}
 
 class AIChat : public ::testing::Test
 {

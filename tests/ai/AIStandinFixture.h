@@ -3,39 +3,12 @@
 #include "account/LoginUtilities.h"
 #include "ai/AIAgent.h"
 #include "standin/StandinServer.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempRoots.h"
-
-#include <cstdlib>
-#include <string>
 
 namespace aitest
 {
-// Sets an environment variable for its lifetime.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* nameToSet, const juce::String& value) : name(nameToSet)
-    {
-        const char* previous = std::getenv(name);
-        hadValue = previous != nullptr;
-        saved = hadValue ? previous : "";
-        ::setenv(name, value.toRawUTF8(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (hadValue)
-            ::setenv(name, saved.c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name;
-    bool hadValue = false;
-    std::string saved;
-};
+using testsupport::ScopedEnvironment;
 
 inline const char* const userEmail = "ada@example.org";
 

@@ -1,4 +1,5 @@
 #include "ai/AIAgent.h"
+#include "support/AIUsageValues.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
 #include "support/TempRoots.h"
@@ -9,26 +10,14 @@
 
 namespace
 {
-AIUsage usageOf(int monthlyUsed, int monthlyLimit, int lifetimeUsed, int lifetimeLimit, bool enabled = true)
-{
-    AIUsage usage;
-    usage.monthlyUsed = monthlyUsed;
-    usage.monthlyLimit = monthlyLimit;
-    usage.lifetimeUsed = lifetimeUsed;
-    usage.lifetimeLimit = lifetimeLimit;
-    usage.aiEnabled = enabled;
-    return usage;
-}
+using testsupport::usageOf;
 
 class AIUsageFile : public ::testing::Test
 {
 protected:
     testsupport::TempRoots roots;
 
-    juce::File file() const
-    {
-        return roots.config().getChildFile(".kavo_studio_companion/ai_usage_data.json");
-    }
+    juce::File file() const { return testsupport::aiUsageFile(roots); }
 
     static juce::String bytesOf(const juce::File& f)
     {

@@ -1,6 +1,7 @@
 #include "presets/PresetFormatConverter.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
+#include "support/PresetFileText.h"
 #include "support/TempRoots.h"
 #include "support/UnwritableFolder.h"
 
@@ -12,6 +13,8 @@
 
 namespace
 {
+using testsupport::dataKeysOf;
+
 const char* oldMidSidePreset = "general:\n"
                                "  id: ms\n"
                                "data:\n"
@@ -27,23 +30,6 @@ juce::String oldFullPresetWithCrLf()
 {
     return juce::String("general:\r\n  id: full\r\ndata:\r\n  hc_on: ON\r\n  num_band[ref]: 2\r\n"
                         "  cnv_on[1]: ON\r\n  ht_profile_loc[0]: User/Default/me\r\nauthor:\r\n");
-}
-
-juce::StringArray dataKeysOf(const juce::String& content)
-{
-    juce::StringArray keys;
-    bool inData = false;
-    for (const auto& line : juce::StringArray::fromLines(content))
-    {
-        if (line == "data:" || line == "author:")
-        {
-            inData = line == "data:";
-            continue;
-        }
-        if (inData)
-            keys.add(line.trim().upToFirstOccurrenceOf(":", false, false).unquoted());
-    }
-    return keys;
 }
 
 bool hasOnlyCrLfLineEnds(const juce::String& content)

@@ -5,6 +5,7 @@
 #include "presets/PresetUtilities.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
+#include "support/PresetFileText.h"
 #include "support/TempRoots.h"
 #include "support/UnwritableFolder.h"
 
@@ -14,6 +15,8 @@
 
 namespace
 {
+using testsupport::dataKeysOf;
+
 // The bracket form the catalog and composed presets use, for a parenthesis key of the full list.
 juce::String toBracketForm(const juce::String& key)
 {
@@ -31,23 +34,6 @@ juce::String toBracketForm(const juce::String& key)
         bracket << "[" << part << "]";
     }
     return bracket;
-}
-
-juce::StringArray dataKeysOf(const juce::String& content)
-{
-    juce::StringArray keys;
-    bool inData = false;
-    for (const auto& line : juce::StringArray::fromLines(content))
-    {
-        if (line == "data:" || line == "author:")
-        {
-            inData = line == "data:";
-            continue;
-        }
-        if (inData)
-            keys.add(line.trim().upToFirstOccurrenceOf(":", false, false).unquoted());
-    }
-    return keys;
 }
 
 struct PresetSaving : ::testing::Test

@@ -4,39 +4,14 @@
 #include "support/LogCapture.h"
 #include "support/MainComponentHarness.h"
 #include "support/MessagePump.h"
+#include "support/ScopedEnvironment.h"
 #include "ui/ExportWarningDialog.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace syncstest
 {
-// Sets an environment variable for its lifetime.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* nameToSet, const juce::String& value) : name(nameToSet)
-    {
-        const char* previous = std::getenv(name);
-        hadValue = previous != nullptr;
-        saved = hadValue ? previous : "";
-        ::setenv(name, value.toRawUTF8(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (hadValue)
-            ::setenv(name, saved.c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name;
-    bool hadValue = false;
-    std::string saved;
-};
+using testsupport::ScopedEnvironment;
 
 inline const juce::String userEmail = "listener@kavo.example";
 inline const std::string listPath = "/api/v1/hearing-test/test/";
