@@ -15,6 +15,29 @@ void log(const juce::String& line)
     juce::Logger::writeToLog(line);
 }
 
+// Logs each line and, when asked, keeps a copy of it.
+class LineLog
+{
+public:
+    explicit LineLog(juce::StringArray* keptLines) : kept(keptLines) {}
+
+    void operator()(const juce::String& line) const
+    {
+        log(line);
+        if (kept != nullptr)
+            kept->add(line);
+    }
+
+    void all(const juce::StringArray& lines) const
+    {
+        for (const auto& line : lines)
+            (*this)(line);
+    }
+
+private:
+    juce::StringArray* kept;
+};
+
 // The limiter categories: the folder name, the drive range and where the critical-range loss sits in
 // it (position = (loss - positionBase) / positionSpan).
 struct LimiterCategoryRow
@@ -56,27 +79,26 @@ juce::String joinLines(const juce::StringArray& lines)
 {
     return lines.joinIntoString("\n");
 }
-} // namespace
-
-HearingProfileData HearingProfileUtilities::readProfile(const juce::File& profileFile)
+// What readProfile does, with its lines going to `log`.
+HearingProfileData readAndAnalyse(const juce::File& profileFile, const LineLog& out)
 {
     HearingProfileData data;
     if (!profileFile.existsAsFile())
     {
-        log("Error: Profile file does not exist: " + profileFile.getFullPathName());
+        out("Error: Profile file does not exist: " + profileFile.getFullPathName());
         return data;
     }
 
-    const auto read = platform::readRegularFile(profileFile, maxProfileFileBytes);
+    const auto read = platform::readRegularFile(profileFile, HearingProfileUtilities::maxProfileFileBytes);
     if (!read.succeeded())
     {
-        log("Error: Cannot read profile file " + profileFile.getFullPathName() + ": " + read.reason);
+        out("Error: Cannot read profile file " + profileFile.getFullPathName() + ": " + read.reason);
         return data;
     }
 
     const auto lines = juce::StringArray::fromLines(read.asText());
     if (!lines.isEmpty())
-        log("Skipping header row: " + lines[0]);
+        out("Skipping header row: " + lines[0]);
 
     for (int i = 1; i < lines.size(); ++i)
     {
@@ -95,7 +117,7 @@ HearingProfileData HearingProfileUtilities::readProfile(const juce::File& profil
     }
 
     const int numRows = data.freqReducedClean.size();
-    log("Stored raw profile data with " + juce::String(numRows) + " frequency points from CSV file with " +
+    out("Stored raw profile data with " + juce::String(numRows) + " frequency points from CSV file with " +
         juce::String(lines.size()) + " total lines (skipped " + juce::String(1) + " header lines)");
 
     const auto reference = AppState::getInstance().getReferenceCurve();
@@ -119,7 +141,7 @@ HearingProfileData HearingProfileUtilities::readProfile(const juce::File& profil
 
         if (numPaired >= 1)
             data.avgLoss = (float) (sum / numPaired);
-        log("Calculated hearing loss data with " + juce::String(data.leftHearingLossData.size()) + " points");
+        out("Calculated hearing loss data with " + juce::String(data.leftHearingLossData.size()) + " points");
     }
 
     juce::Array<float> low, mid, high, critical;
@@ -139,28 +161,98 @@ HearingProfileData HearingProfileUtilities::readProfile(const juce::File& profil
             critical.add(twoEarLoss);
     }
 
-    data.medianLossLowRange = calculateMedian(low);
-    data.medianLossMidRange = calculateMedian(mid);
-    data.medianLossHighRange = calculateMedian(high);
-    data.medianLossCriticalRange = calculateMedian(critical);
+    data.medianLossLowRange = HearingProfileUtilities::calculateMedian(low);
+    data.medianLossMidRange = HearingProfileUtilities::calculateMedian(mid);
+    data.medianLossHighRange = HearingProfileUtilities::calculateMedian(high);
+    data.medianLossCriticalRange = HearingProfileUtilities::calculateMedian(critical);
 
-    log("Profile metrics: " + data.name);
-    log("  Profile path: " + data.profilePath);
-    log("  Low range loss: " + juce::String(data.medianLossLowRange) + " dB");
-    log("  Mid range loss: " + juce::String(data.medianLossMidRange) + " dB");
-    log("  High range loss: " + juce::String(data.medianLossHighRange) + " dB");
-    log("  Critical range loss: " + juce::String(data.medianLossCriticalRange) + " dB");
-    log("  Maximum loss: " + juce::String(data.maxLoss) + " dB");
-    log("  Average loss: " + juce::String(data.avgLoss) + " dB");
-    log("  Limiter category: " + juce::String(data.limiterCategory));
-    log("  Limiter category dir: " + data.limiterCategoryDir);
-    log("  Drive value: " + juce::String(data.driveValue));
-    log("  Frequency points: " + juce::String(data.freqReducedClean.size()));
-    log("  Right ear data points: " + juce::String(data.rightResultsClean.size()));
-    log("  Left ear data points: " + juce::String(data.leftResultsClean.size()));
-    log("  Left hearing loss data points: " + juce::String(data.leftHearingLossData.size()));
-    log("  Right hearing loss data points: " + juce::String(data.rightHearingLossData.size()));
+    out("Profile metrics: " + data.name);
+    out("  Profile path: " + data.profilePath);
+    out("  Low range loss: " + juce::String(data.medianLossLowRange) + " dB");
+    out("  Mid range loss: " + juce::String(data.medianLossMidRange) + " dB");
+    out("  High range loss: " + juce::String(data.medianLossHighRange) + " dB");
+    out("  Critical range loss: " + juce::String(data.medianLossCriticalRange) + " dB");
+    out("  Maximum loss: " + juce::String(data.maxLoss) + " dB");
+    out("  Average loss: " + juce::String(data.avgLoss) + " dB");
+    out("  Limiter category: " + juce::String(data.limiterCategory));
+    out("  Limiter category dir: " + data.limiterCategoryDir);
+    out("  Drive value: " + juce::String(data.driveValue));
+    out("  Frequency points: " + juce::String(data.freqReducedClean.size()));
+    out("  Right ear data points: " + juce::String(data.rightResultsClean.size()));
+    out("  Left ear data points: " + juce::String(data.leftResultsClean.size()));
+    out("  Left hearing loss data points: " + juce::String(data.leftHearingLossData.size()));
+    out("  Right hearing loss data points: " + juce::String(data.rightHearingLossData.size()));
     return data;
+}
+
+// The category of a file's critical-range median, as calculateLimiterCategory gives it once the file
+// has been read.
+int categoryOfReading(const HearingProfileData& reading, const LineLog& out)
+{
+    const float loss = reading.medianLossCriticalRange;
+    const int category = HearingProfileUtilities::getLimiterCategoryForLoss(loss);
+    out("Selected limiter category: " + juce::String(category) + " for median hearing loss of " +
+        juce::String(loss) + " dB in the critical range");
+    return category;
+}
+
+// What calculateDriveValue does, with its lines going to `out`.
+float driveValueFor(int category, float criticalRangeLoss, juce::String* report, const LineLog& out)
+{
+    const auto& row = rowForCategory(category);
+    const juce::String folder = row.folder;
+    const auto limiterPresetName = folder + "/" + juce::String(category) + "_" + "Zeros_SizeIn";
+    out("Looking for limiter preset: " + limiterPresetName);
+
+    auto& state = AppState::getInstance();
+    const auto foundName = state.findPresetNameInCategory("limiter", limiterPresetName, {});
+    out("Using limiter category directory: " + folder);
+    if (foundName.isEmpty())
+    {
+        out("FATAL ERROR: Could not find the required limiter preset: " + limiterPresetName);
+        return 0.0f;
+    }
+
+    out("Found limiter preset: " + foundName);
+    const auto driveText = state.getPresetParameter("limiter", foundName, "lim_drive");
+    if (driveText.isEmpty())
+    {
+        out("FATAL ERROR: Selected preset '" + foundName + "' does not have a drive parameter");
+        return 0.0f;
+    }
+
+    const auto presetDrive = parametervalue::toFloat(driveText);
+    out("Found drive value in preset: " + juce::String(presetDrive, 2) + " dB");
+
+    const float rawPosition = (criticalRangeLoss - row.positionBase) / row.positionSpan;
+    const float position = rawPosition < 0.0f ? 0.0f : (rawPosition > 1.0f ? 1.0f : rawPosition);
+    const float calculatedDrive = (row.driveHigh - row.driveLow) * position + row.driveLow;
+    const bool useCalculated = calculatedDrive > presetDrive;
+    const float result = useCalculated ? calculatedDrive : presetDrive;
+
+    const juce::StringArray lines{
+        "  Limiter category: " + juce::String(category) + " (" + folder + ")",
+        "  Critical range loss: " + juce::String(criticalRangeLoss, 1) + " dB",
+        "  Drive range for category: " + juce::String(row.driveLow, 1) + "-" +
+            juce::String(row.driveHigh, 1) + " dB",
+        "  Position in range: " + juce::String(position, 2) + " (" + juce::String(position * 100.0f, 4) +
+            "%)",
+        "  Calculated drive: " + juce::String(calculatedDrive, 1) + " dB",
+        "  Preset drive value: " + juce::String(presetDrive, 1) + " dB",
+        "  Final drive value: " + juce::String(result, 1) + " dB (" +
+            (useCalculated ? "using calculated" : "using preset") + ")",
+    };
+    out.all(lines);
+    if (report != nullptr)
+        *report = joinLines(lines);
+
+    return result;
+}
+} // namespace
+
+HearingProfileData HearingProfileUtilities::readProfile(const juce::File& profileFile)
+{
+    return readAndAnalyse(profileFile, LineLog(nullptr));
 }
 
 float HearingProfileUtilities::calculateMedian(juce::Array<float>& values)
@@ -196,67 +288,14 @@ juce::String HearingProfileUtilities::getLimiterCategoryDir(int category)
 
 int HearingProfileUtilities::calculateLimiterCategory(const juce::File& profileFile)
 {
-    const auto profile = readProfile(profileFile);
-    const float loss = profile.medianLossCriticalRange;
-    const int category = getLimiterCategoryForLoss(loss);
-    log("Selected limiter category: " + juce::String(category) + " for median hearing loss of " +
-        juce::String(loss) + " dB in the critical range");
-    return category;
+    return categoryOfReading(readProfile(profileFile), LineLog(nullptr));
 }
 
 float HearingProfileUtilities::calculateDriveValue(int category, const juce::String& /*presetName*/,
                                                    float /*fallbackDrive*/, float criticalRangeLoss,
                                                    juce::String* report)
 {
-    const auto& row = rowForCategory(category);
-    const juce::String folder = row.folder;
-    const auto limiterPresetName = folder + "/" + juce::String(category) + "_" + "Zeros_SizeIn";
-    log("Looking for limiter preset: " + limiterPresetName);
-
-    auto& state = AppState::getInstance();
-    const auto foundName = state.findPresetNameInCategory("limiter", limiterPresetName, {});
-    log("Using limiter category directory: " + folder);
-    if (foundName.isEmpty())
-    {
-        log("FATAL ERROR: Could not find the required limiter preset: " + limiterPresetName);
-        return 0.0f;
-    }
-
-    log("Found limiter preset: " + foundName);
-    const auto driveText = state.getPresetParameter("limiter", foundName, "lim_drive");
-    if (driveText.isEmpty())
-    {
-        log("FATAL ERROR: Selected preset '" + foundName + "' does not have a drive parameter");
-        return 0.0f;
-    }
-
-    const auto presetDrive = parametervalue::toFloat(driveText);
-    log("Found drive value in preset: " + juce::String(presetDrive, 2) + " dB");
-
-    const float rawPosition = (criticalRangeLoss - row.positionBase) / row.positionSpan;
-    const float position = rawPosition < 0.0f ? 0.0f : (rawPosition > 1.0f ? 1.0f : rawPosition);
-    const float calculatedDrive = (row.driveHigh - row.driveLow) * position + row.driveLow;
-    const bool useCalculated = calculatedDrive > presetDrive;
-    const float result = useCalculated ? calculatedDrive : presetDrive;
-
-    const juce::StringArray lines{
-        "  Limiter category: " + juce::String(category) + " (" + folder + ")",
-        "  Critical range loss: " + juce::String(criticalRangeLoss, 1) + " dB",
-        "  Drive range for category: " + juce::String(row.driveLow, 1) + "-" +
-            juce::String(row.driveHigh, 1) + " dB",
-        "  Position in range: " + juce::String(position, 2) + " (" + juce::String(position * 100.0f, 4) +
-            "%)",
-        "  Calculated drive: " + juce::String(calculatedDrive, 1) + " dB",
-        "  Preset drive value: " + juce::String(presetDrive, 1) + " dB",
-        "  Final drive value: " + juce::String(result, 1) + " dB (" +
-            (useCalculated ? "using calculated" : "using preset") + ")",
-    };
-    for (const auto& line : lines)
-        log(line);
-    if (report != nullptr)
-        *report = joinLines(lines);
-
-    return result;
+    return driveValueFor(category, criticalRangeLoss, report, LineLog(nullptr));
 }
 
 juce::String HearingProfileUtilities::getProfilePathForFile(const juce::File& profileFile)
@@ -279,33 +318,39 @@ juce::String HearingProfileUtilities::getProfilePathForFile(const juce::File& pr
 
 HearingProfileData
 HearingProfileUtilities::processHearingProfile(const juce::File& profileFile, const juce::String& displayName,
-                                               std::function<void(const juce::String&)> progressCallback)
+                                               std::function<void(const juce::String&)> progressCallback,
+                                               juce::StringArray* loggedLines)
 {
-    log("Processing hearing profile: " + profileFile.getFullPathName());
+    const LineLog out(loggedLines);
+    out("Processing hearing profile: " + profileFile.getFullPathName());
     if (progressCallback)
         progressCallback("Analyzing hearing profile...");
 
-    auto profile = readProfile(profileFile);
+    juce::StringArray readingLines;
+    auto profile = readAndAnalyse(profileFile, LineLog(&readingLines));
+    if (loggedLines != nullptr)
+        loggedLines->addArray(readingLines);
     profile.name = displayName.isNotEmpty() ? displayName : profileFile.getFileNameWithoutExtension();
     profile.profilePath = getProfilePathForFile(profileFile);
 
-    log("Profile metrics: " + profile.name);
-    log("  Low range loss: " + juce::String(profile.medianLossLowRange, 1) + " dB");
-    log("  Mid range loss: " + juce::String(profile.medianLossMidRange, 1) + " dB");
-    log("  High range loss: " + juce::String(profile.medianLossHighRange, 1) + " dB");
-    log("  Critical range loss: " + juce::String(profile.medianLossCriticalRange, 1) + " dB");
-    log("  Maximum loss: " + juce::String(profile.maxLoss, 1) + " dB");
+    out("Profile metrics: " + profile.name);
+    out("  Low range loss: " + juce::String(profile.medianLossLowRange, 1) + " dB");
+    out("  Mid range loss: " + juce::String(profile.medianLossMidRange, 1) + " dB");
+    out("  High range loss: " + juce::String(profile.medianLossHighRange, 1) + " dB");
+    out("  Critical range loss: " + juce::String(profile.medianLossCriticalRange, 1) + " dB");
+    out("  Maximum loss: " + juce::String(profile.maxLoss, 1) + " dB");
 
-    profile.limiterCategory = calculateLimiterCategory(profileFile);
+    // The category comes from the reading above: the file is read once. The log still shows what
+    // working out the category from the file gives, the reading's lines included.
+    out.all(readingLines);
+    profile.limiterCategory = categoryOfReading(profile, out);
     profile.limiterCategoryDir = getLimiterCategoryDir(profile.limiterCategory);
-    log("Selected limiter category: " + juce::String(profile.limiterCategory) + " (" +
+    out("Selected limiter category: " + juce::String(profile.limiterCategory) + " (" +
         profile.limiterCategoryDir + ")");
 
     juce::String report;
-    profile.driveValue = calculateDriveValue(profile.limiterCategory,
-                                             profile.limiterCategoryDir + "/" +
-                                                 juce::String(profile.limiterCategory) + "_" + "Zeros_SizeIn",
-                                             0.0f, profile.medianLossCriticalRange, &report);
+    profile.driveValue =
+        driveValueFor(profile.limiterCategory, profile.medianLossCriticalRange, &report, out);
     profile.driveAnalysisDetails = report;
 
     if (progressCallback)
@@ -314,12 +359,11 @@ HearingProfileUtilities::processHearingProfile(const juce::File& profileFile, co
     }
     else
     {
-        log("Detailed Limiter Drive Analysis:");
-        for (const auto& line : juce::StringArray::fromLines(report))
-            log(line);
+        out("Detailed Limiter Drive Analysis:");
+        out.all(juce::StringArray::fromLines(report));
     }
 
-    log("Final drive value for profile '" + profile.name + "': " + juce::String(profile.driveValue, 2) +
+    out("Final drive value for profile '" + profile.name + "': " + juce::String(profile.driveValue, 2) +
         " dB");
     return profile;
 }

@@ -21,7 +21,7 @@ public:
     // 0 for an empty list; sorts the list in place.
     static float calculateMedian(juce::Array<float>& values);
 
-    // Reads the file again and returns the category (1 to 4) of its critical-range median.
+    // Reads the file and returns the category (1 to 4) of its critical-range median.
     static int calculateLimiterCategory(const juce::File& profileFile);
 
     // The category for a critical-range median loss: < 9 dB gives 1, < 14 gives 2, < 19 gives 3, else 4.
@@ -35,10 +35,12 @@ public:
     static float calculateDriveValue(int category, const juce::String& presetName, float fallbackDrive,
                                      float criticalRangeLoss, juce::String* report);
 
-    // The whole analysis of one file. An empty display name means the file name without extension.
-    static HearingProfileData
-    processHearingProfile(const juce::File& profileFile, const juce::String& displayName,
-                          std::function<void(const juce::String&)> progressCallback);
+    // The whole analysis of one file, which is read once. An empty display name means the file name
+    // without extension. When loggedLines is given, it also receives every line that is logged.
+    static HearingProfileData processHearingProfile(const juce::File& profileFile,
+                                                    const juce::String& displayName,
+                                                    std::function<void(const juce::String&)> progressCallback,
+                                                    juce::StringArray* loggedLines = nullptr);
 
     // The shared data folder, after creating it and its standard subfolders when missing. Creation
     // failures are not reported: callers test that the folder exists.

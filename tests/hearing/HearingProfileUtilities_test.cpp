@@ -219,6 +219,39 @@ TEST_F(HearingProfileAnalysis, MissingFileGivesDefaultRecordButProcessingStillNa
     EXPECT_FLOAT_EQ(processed.driveValue, 2.29111f);
 }
 
+TEST_F(HearingProfileAnalysis, ProcessingLogsTheReadingAgainWhereTheCategoryIsWorkedOutAndHandsBackEveryLine)
+{
+    const auto file = writeProfile("Server/account/Test 1.csv", makeProfileCsv(referenceRows(12.0, 12.0)));
+    LogCapture log;
+    juce::StringArray handedBack;
+
+    const auto profile = HearingProfileUtilities::processHearingProfile(file, {}, nullptr, &handedBack);
+    EXPECT_EQ(profile.limiterCategory, 2);
+
+    // Every line logged is handed back, in order.
+    const auto lines = log.lines();
+    ASSERT_EQ((size_t) handedBack.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(handedBack[(int) i], lines[i]) << i;
+
+    // The reading's lines appear for the analysis and again, unchanged, right before the category line,
+    // after the five metric lines.
+    std::vector<size_t> readingStarts;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == "Skipping header row: " + profileCsvHeader)
+            readingStarts.push_back(i);
+    ASSERT_EQ(readingStarts.size(), 2u);
+    const auto readingLength =
+        (size_t) log.indexOf("  Right hearing loss data points: " + juce::String(ReferenceData::numBands)) +
+        1 - readingStarts[0];
+    const auto metricsEnd = (size_t) log.indexOf("  Maximum loss: 12.0 dB");
+    EXPECT_EQ(readingStarts[1], metricsEnd + 1);
+    for (size_t i = 0; i < readingLength; ++i)
+        EXPECT_EQ(lines[readingStarts[1] + i], lines[readingStarts[0] + i]) << i;
+    EXPECT_EQ(lines[readingStarts[1] + readingLength],
+              "Selected limiter category: 2 for median hearing loss of 12 dB in the critical range");
+}
+
 TEST(HearingProfileMedian, Cases)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
