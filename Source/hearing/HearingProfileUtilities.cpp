@@ -1,6 +1,8 @@
 #include "hearing/HearingProfileUtilities.h"
 
 #include "app/AppState.h"
+#include "app/LogText.h"
+#include "app/NumberText.h"
 #include "platform/PlatformPaths.h"
 #include "platform/RegularFileReader.h"
 #include "presets/ParameterValue.h"
@@ -61,12 +63,45 @@ const LimiterCategoryRow& rowForCategory(int category)
     return limiterCategories[category - 1];
 }
 
-// A field's number: leading blanks skipped, parsing stops at the first character that cannot continue
-// a number, no number gives 0. "nan", "inf" and values beyond float range also give 0: they are not
-// levels, and a NaN would break the ordering the medians rely on.
-float parseLevel(const juce::String& field)
+bool isBlank(char c)
 {
-    return parametervalue::toFloat(field);
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// One data line: blanks trimmed at both ends, a blank line skipped, the fields split at every comma, a
+// line of fewer than three fields skipped, fields after the third ignored. A field's number: leading
+// blanks skipped, parsing stops at the first character that cannot continue a number, no number gives 0.
+// "nan", "inf" and values beyond float range also give 0: they are not levels, and a NaN would break the
+// ordering the medians rely on.
+void addRow(HearingProfileData& data, const char* line, const char* lineEnd)
+{
+    while (line != lineEnd && isBlank(*line))
+        ++line;
+    while (lineEnd != line && isBlank(lineEnd[-1]))
+        --lineEnd;
+    if (line == lineEnd)
+        return;
+
+    const char* fieldEnds[3] = {};
+    const char* fieldStarts[3] = {line, nullptr, nullptr};
+    int numFields = 1;
+    for (const char* c = line; c != lineEnd && numFields <= 3; ++c)
+    {
+        if (*c != ',')
+            continue;
+        fieldEnds[numFields - 1] = c;
+        if (numFields < 3)
+            fieldStarts[numFields] = c + 1;
+        ++numFields;
+    }
+    if (numFields < 3)
+        return;
+    if (numFields == 3)
+        fieldEnds[2] = lineEnd;
+
+    data.freqReducedClean.add(parametervalue::toFloat(fieldStarts[0], fieldEnds[0]));
+    data.rightResultsClean.add(parametervalue::toFloat(fieldStarts[1], fieldEnds[1]));
+    data.leftResultsClean.add(parametervalue::toFloat(fieldStarts[2], fieldEnds[2]));
 }
 
 // The mean of two levels, summed in double precision: two huge but finite floats overflow a float sum.
@@ -85,40 +120,45 @@ HearingProfileData readAndAnalyse(const juce::File& profileFile, const LineLog& 
     HearingProfileData data;
     if (!profileFile.existsAsFile())
     {
-        out("Error: Profile file does not exist: " + profileFile.getFullPathName());
+        out(LogText::join("Error: Profile file does not exist: ", profileFile.getFullPathName()));
         return data;
     }
 
     const auto read = platform::readRegularFile(profileFile, HearingProfileUtilities::maxProfileFileBytes);
     if (!read.succeeded())
     {
-        out("Error: Cannot read profile file " + profileFile.getFullPathName() + ": " + read.reason);
+        out(LogText::join("Error: Cannot read profile file ", profileFile.getFullPathName(), ": ",
+                          read.reason));
         return data;
     }
 
-    const auto lines = juce::StringArray::fromLines(read.asText());
-    if (!lines.isEmpty())
-        out("Skipping header row: " + lines[0]);
-
-    for (int i = 1; i < lines.size(); ++i)
+    // Lines end at LF, CR LF or a lone CR; the text after the last line end is a line too, empty or not.
+    // Walked in place: a profile has a few dozen rows, and a scan reads a whole library of them.
+    const auto text = read.asText();
+    const char* const begin = text.toRawUTF8();
+    const char* const end = begin + text.getNumBytesAsUTF8();
+    int numLines = 0;
+    for (const char* line = begin; text.isNotEmpty();)
     {
-        const auto line = lines[i].trim();
-        if (line.isEmpty())
-            continue;
+        const char* lineEnd = line;
+        while (lineEnd != end && *lineEnd != '\n' && *lineEnd != '\r')
+            ++lineEnd;
 
-        juce::StringArray fields;
-        fields.addTokens(line, ",", "");
-        if (fields.size() < 3)
-            continue;
+        if (numLines++ == 0)
+            out(LogText::join("Skipping header row: ",
+                              juce::String(juce::CharPointer_UTF8(line), juce::CharPointer_UTF8(lineEnd))));
+        else
+            addRow(data, line, lineEnd);
 
-        data.freqReducedClean.add(parseLevel(fields[0]));
-        data.rightResultsClean.add(parseLevel(fields[1]));
-        data.leftResultsClean.add(parseLevel(fields[2]));
+        if (lineEnd == end)
+            break;
+        line = lineEnd + ((*lineEnd == '\r' && lineEnd + 1 != end && lineEnd[1] == '\n') ? 2 : 1);
     }
 
     const int numRows = data.freqReducedClean.size();
-    out("Stored raw profile data with " + juce::String(numRows) + " frequency points from CSV file with " +
-        juce::String(lines.size()) + " total lines (skipped " + juce::String(1) + " header lines)");
+    out(LogText::join("Stored raw profile data with ", juce::String(numRows),
+                      " frequency points from CSV file with ", juce::String(numLines),
+                      " total lines (skipped ", juce::String(1), " header lines)"));
 
     const auto reference = AppState::getInstance().getReferenceCurve();
     if (const auto* levels = reference.getArray(); levels != nullptr && !levels->isEmpty())
@@ -141,7 +181,8 @@ HearingProfileData readAndAnalyse(const juce::File& profileFile, const LineLog& 
 
         if (numPaired >= 1)
             data.avgLoss = (float) (sum / numPaired);
-        out("Calculated hearing loss data with " + juce::String(data.leftHearingLossData.size()) + " points");
+        out(LogText::join("Calculated hearing loss data with ", juce::String(data.leftHearingLossData.size()),
+                          " points"));
     }
 
     juce::Array<float> low, mid, high, critical;
@@ -166,22 +207,22 @@ HearingProfileData readAndAnalyse(const juce::File& profileFile, const LineLog& 
     data.medianLossHighRange = HearingProfileUtilities::calculateMedian(high);
     data.medianLossCriticalRange = HearingProfileUtilities::calculateMedian(critical);
 
-    out("Profile metrics: " + data.name);
-    out("  Profile path: " + data.profilePath);
-    out("  Low range loss: " + juce::String(data.medianLossLowRange) + " dB");
-    out("  Mid range loss: " + juce::String(data.medianLossMidRange) + " dB");
-    out("  High range loss: " + juce::String(data.medianLossHighRange) + " dB");
-    out("  Critical range loss: " + juce::String(data.medianLossCriticalRange) + " dB");
-    out("  Maximum loss: " + juce::String(data.maxLoss) + " dB");
-    out("  Average loss: " + juce::String(data.avgLoss) + " dB");
-    out("  Limiter category: " + juce::String(data.limiterCategory));
-    out("  Limiter category dir: " + data.limiterCategoryDir);
-    out("  Drive value: " + juce::String(data.driveValue));
-    out("  Frequency points: " + juce::String(data.freqReducedClean.size()));
-    out("  Right ear data points: " + juce::String(data.rightResultsClean.size()));
-    out("  Left ear data points: " + juce::String(data.leftResultsClean.size()));
-    out("  Left hearing loss data points: " + juce::String(data.leftHearingLossData.size()));
-    out("  Right hearing loss data points: " + juce::String(data.rightHearingLossData.size()));
+    out(LogText::join("Profile metrics: ", data.name));
+    out(LogText::join("  Profile path: ", data.profilePath));
+    out(LogText::join("  Low range loss: ", NumberText::general(data.medianLossLowRange), " dB"));
+    out(LogText::join("  Mid range loss: ", NumberText::general(data.medianLossMidRange), " dB"));
+    out(LogText::join("  High range loss: ", NumberText::general(data.medianLossHighRange), " dB"));
+    out(LogText::join("  Critical range loss: ", NumberText::general(data.medianLossCriticalRange), " dB"));
+    out(LogText::join("  Maximum loss: ", NumberText::general(data.maxLoss), " dB"));
+    out(LogText::join("  Average loss: ", NumberText::general(data.avgLoss), " dB"));
+    out(LogText::join("  Limiter category: ", juce::String(data.limiterCategory)));
+    out(LogText::join("  Limiter category dir: ", data.limiterCategoryDir));
+    out(LogText::join("  Drive value: ", NumberText::general(data.driveValue)));
+    out(LogText::join("  Frequency points: ", juce::String(data.freqReducedClean.size())));
+    out(LogText::join("  Right ear data points: ", juce::String(data.rightResultsClean.size())));
+    out(LogText::join("  Left ear data points: ", juce::String(data.leftResultsClean.size())));
+    out(LogText::join("  Left hearing loss data points: ", juce::String(data.leftHearingLossData.size())));
+    out(LogText::join("  Right hearing loss data points: ", juce::String(data.rightHearingLossData.size())));
     return data;
 }
 
@@ -191,8 +232,8 @@ int categoryOfReading(const HearingProfileData& reading, const LineLog& out)
 {
     const float loss = reading.medianLossCriticalRange;
     const int category = HearingProfileUtilities::getLimiterCategoryForLoss(loss);
-    out("Selected limiter category: " + juce::String(category) + " for median hearing loss of " +
-        juce::String(loss) + " dB in the critical range");
+    out(LogText::join("Selected limiter category: ", juce::String(category), " for median hearing loss of ",
+                      NumberText::general(loss), " dB in the critical range"));
     return category;
 }
 
@@ -202,27 +243,27 @@ float driveValueFor(int category, float criticalRangeLoss, juce::String* report,
     const auto& row = rowForCategory(category);
     const juce::String folder = row.folder;
     const auto limiterPresetName = folder + "/" + juce::String(category) + "_" + "Zeros_SizeIn";
-    out("Looking for limiter preset: " + limiterPresetName);
+    out(LogText::join("Looking for limiter preset: ", limiterPresetName));
 
     auto& state = AppState::getInstance();
     const auto foundName = state.findPresetNameInCategory("limiter", limiterPresetName, {});
-    out("Using limiter category directory: " + folder);
+    out(LogText::join("Using limiter category directory: ", folder));
     if (foundName.isEmpty())
     {
-        out("FATAL ERROR: Could not find the required limiter preset: " + limiterPresetName);
+        out(LogText::join("FATAL ERROR: Could not find the required limiter preset: ", limiterPresetName));
         return 0.0f;
     }
 
-    out("Found limiter preset: " + foundName);
+    out(LogText::join("Found limiter preset: ", foundName));
     const auto driveText = state.getPresetParameter("limiter", foundName, "lim_drive");
     if (driveText.isEmpty())
     {
-        out("FATAL ERROR: Selected preset '" + foundName + "' does not have a drive parameter");
+        out(LogText::join("FATAL ERROR: Selected preset '", foundName, "' does not have a drive parameter"));
         return 0.0f;
     }
 
     const auto presetDrive = parametervalue::toFloat(driveText);
-    out("Found drive value in preset: " + juce::String(presetDrive, 2) + " dB");
+    out(LogText::join("Found drive value in preset: ", NumberText::fixed(presetDrive, 2), " dB"));
 
     const float rawPosition = (criticalRangeLoss - row.positionBase) / row.positionSpan;
     const float position = rawPosition < 0.0f ? 0.0f : (rawPosition > 1.0f ? 1.0f : rawPosition);
@@ -231,16 +272,16 @@ float driveValueFor(int category, float criticalRangeLoss, juce::String* report,
     const float result = useCalculated ? calculatedDrive : presetDrive;
 
     const juce::StringArray lines{
-        "  Limiter category: " + juce::String(category) + " (" + folder + ")",
-        "  Critical range loss: " + juce::String(criticalRangeLoss, 1) + " dB",
-        "  Drive range for category: " + juce::String(row.driveLow, 1) + "-" +
-            juce::String(row.driveHigh, 1) + " dB",
-        "  Position in range: " + juce::String(position, 2) + " (" + juce::String(position * 100.0f, 4) +
-            "%)",
-        "  Calculated drive: " + juce::String(calculatedDrive, 1) + " dB",
-        "  Preset drive value: " + juce::String(presetDrive, 1) + " dB",
-        "  Final drive value: " + juce::String(result, 1) + " dB (" +
-            (useCalculated ? "using calculated" : "using preset") + ")",
+        LogText::join("  Limiter category: ", juce::String(category), " (", folder, ")"),
+        LogText::join("  Critical range loss: ", NumberText::fixed(criticalRangeLoss, 1), " dB"),
+        LogText::join("  Drive range for category: ", NumberText::fixed(row.driveLow, 1), "-",
+                      NumberText::fixed(row.driveHigh, 1), " dB"),
+        LogText::join("  Position in range: ", NumberText::fixed(position, 2), " (",
+                      NumberText::fixed(position * 100.0f, 4), "%)"),
+        LogText::join("  Calculated drive: ", NumberText::fixed(calculatedDrive, 1), " dB"),
+        LogText::join("  Preset drive value: ", NumberText::fixed(presetDrive, 1), " dB"),
+        LogText::join("  Final drive value: ", NumberText::fixed(result, 1), " dB (",
+                      (useCalculated ? "using calculated" : "using preset"), ")"),
     };
     out.all(lines);
     if (report != nullptr)
@@ -322,7 +363,7 @@ HearingProfileUtilities::processHearingProfile(const juce::File& profileFile, co
                                                juce::StringArray* loggedLines)
 {
     const LineLog out(loggedLines);
-    out("Processing hearing profile: " + profileFile.getFullPathName());
+    out(LogText::join("Processing hearing profile: ", profileFile.getFullPathName()));
     if (progressCallback)
         progressCallback("Analyzing hearing profile...");
 
@@ -333,20 +374,21 @@ HearingProfileUtilities::processHearingProfile(const juce::File& profileFile, co
     profile.name = displayName.isNotEmpty() ? displayName : profileFile.getFileNameWithoutExtension();
     profile.profilePath = getProfilePathForFile(profileFile);
 
-    out("Profile metrics: " + profile.name);
-    out("  Low range loss: " + juce::String(profile.medianLossLowRange, 1) + " dB");
-    out("  Mid range loss: " + juce::String(profile.medianLossMidRange, 1) + " dB");
-    out("  High range loss: " + juce::String(profile.medianLossHighRange, 1) + " dB");
-    out("  Critical range loss: " + juce::String(profile.medianLossCriticalRange, 1) + " dB");
-    out("  Maximum loss: " + juce::String(profile.maxLoss, 1) + " dB");
+    out(LogText::join("Profile metrics: ", profile.name));
+    out(LogText::join("  Low range loss: ", NumberText::fixed(profile.medianLossLowRange, 1), " dB"));
+    out(LogText::join("  Mid range loss: ", NumberText::fixed(profile.medianLossMidRange, 1), " dB"));
+    out(LogText::join("  High range loss: ", NumberText::fixed(profile.medianLossHighRange, 1), " dB"));
+    out(LogText::join("  Critical range loss: ", NumberText::fixed(profile.medianLossCriticalRange, 1),
+                      " dB"));
+    out(LogText::join("  Maximum loss: ", NumberText::fixed(profile.maxLoss, 1), " dB"));
 
     // The category comes from the reading above: the file is read once. The log still shows what
     // working out the category from the file gives, the reading's lines included.
     out.all(readingLines);
     profile.limiterCategory = categoryOfReading(profile, out);
     profile.limiterCategoryDir = getLimiterCategoryDir(profile.limiterCategory);
-    out("Selected limiter category: " + juce::String(profile.limiterCategory) + " (" +
-        profile.limiterCategoryDir + ")");
+    out(LogText::join("Selected limiter category: ", juce::String(profile.limiterCategory), " (",
+                      profile.limiterCategoryDir, ")"));
 
     juce::String report;
     profile.driveValue =
@@ -363,8 +405,8 @@ HearingProfileUtilities::processHearingProfile(const juce::File& profileFile, co
         out.all(juce::StringArray::fromLines(report));
     }
 
-    out("Final drive value for profile '" + profile.name + "': " + juce::String(profile.driveValue, 2) +
-        " dB");
+    out(LogText::join("Final drive value for profile '", profile.name,
+                      "': ", NumberText::fixed(profile.driveValue, 2), " dB"));
     return profile;
 }
 

@@ -12,4 +12,8 @@ double toNumber(const juce::String& text);
 
 // The same for a value kept in single precision: a number beyond its range reads as 0 too.
 float toFloat(const juce::String& text);
+
+// toFloat of the text from begin to end (UTF-8), for readers that go through many numbers: a plain
+// decimal number of up to 17 significant digits is read without making a String of it.
+float toFloat(const char* begin, const char* end);
 } // namespace parametervalue
