@@ -29,6 +29,7 @@ void AppState::createInitialState()
 {
     {
         const juce::ScopedLock lock(stateLock);
+        scanCache.clear();
         state = juce::ValueTree(AppStateIds::root);
         state.appendChild(juce::ValueTree(AppStateIds::presets), nullptr);
         state.appendChild(juce::ValueTree(AppStateIds::hearingProfiles), nullptr);
@@ -45,6 +46,69 @@ void AppState::createInitialState()
     }
 
     loadReferenceCurve();
+}
+
+void AppState::noteTreeChange(const juce::ValueTree& changed)
+{
+    if (changed == state)
+    {
+        ++profileListVersion;
+        ++analysisInputsVersion;
+        return;
+    }
+
+    auto top = changed;
+    for (auto parent = top.getParent(); parent.isValid() && parent != state; parent = top.getParent())
+        top = parent;
+    if (top.hasType(AppStateIds::hearingProfiles))
+        ++profileListVersion;
+    else if (top.hasType(AppStateIds::presets))
+        ++analysisInputsVersion;
+}
+
+void AppState::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+{
+    // Of the root's own properties only the reference curve goes into an analysis.
+    if (tree == state)
+    {
+        if (property == AppStateIds::referenceCurve)
+            ++analysisInputsVersion;
+        return;
+    }
+    noteTreeChange(tree);
+}
+
+void AppState::valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree&)
+{
+    noteTreeChange(parent);
+}
+
+void AppState::valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree&, int)
+{
+    noteTreeChange(parent);
+}
+
+void AppState::valueTreeChildOrderChanged(juce::ValueTree& parent, int, int)
+{
+    noteTreeChange(parent);
+}
+
+void AppState::valueTreeRedirected(juce::ValueTree&)
+{
+    ++profileListVersion;
+    ++analysisInputsVersion;
+}
+
+ProfileListIndex& AppState::getProfileIndex() const
+{
+    profileIndex.update(getProfilesNode(), profileListVersion.load());
+    return profileIndex;
+}
+
+PresetStoreIndex& AppState::getPresetIndex() const
+{
+    presetIndex.update(state.getChildWithName(AppStateIds::presets), analysisInputsVersion.load());
+    return presetIndex;
 }
 
 juce::ValueTree AppState::getPresetsTree()

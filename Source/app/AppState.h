@@ -1,12 +1,18 @@
 #pragma once
 
 #include "app/AppStateIds.h"
+#include "app/PresetStoreIndex.h"
+#include "app/ProfileListIndex.h"
+#include "app/ProfileScanCache.h"
 #include "hearing/FilterResponse.h"
 #include "hearing/HearingProfileData.h"
 #include "presets/PresetParameters.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <memory>
 
 namespace testsupport
 {
@@ -89,6 +95,9 @@ public:
     // Re-reads every "*.csv" below <shared>/profile and <shared>/lib/profile, then re-runs the
     // profile selection. Files are analysed outside the lock; the list is swapped and the selection
     // made in one hold of the lock, so readers see either the old or the new list, never a part.
+    // A file unchanged since the previous scan (same file, size and times) and analysed with the same
+    // preset store and reference curve keeps its node and is not read again; its analysis's lines are
+    // logged again all the same.
     void initHearingProfileState();
     // Appends one "PROFILE" node built from the record; the file gives only the modification time.
     void addHearingProfile(const juce::File& profileFile, const HearingProfileData& profile);
@@ -98,6 +107,9 @@ public:
     // The record rebuilt from the matching node, with profilePath = the id as given; a default
     // record when nothing matches.
     HearingProfileData getHearingProfileData(const juce::String& profileId) const;
+    // The same lookup and log, for a caller that only reads: the record the state keeps for the node,
+    // shared rather than copied (profilePath is the node's), or null when nothing matches.
+    std::shared_ptr<const HearingProfileData> getHearingProfileRecord(const juce::String& profileId) const;
     // "drive_value" of the first node whose "profile_path" equals the text exactly; 0 otherwise.
     float getProfileDriveValue(const juce::String& profilePath) const;
     juce::ValueTree getHearingProfilesTree();
@@ -135,9 +147,14 @@ public:
     {
         juce::String profile1; // empty: no profile to use
         juce::String profile2;
-        int mode = 0;            // "profile_mode"
-        HearingProfileData data; // profile 1's record, when read (a default record when none matches)
-        float drive = 0.0f;      // profile 1's "drive_value", when read
+        int mode = 0; // "profile_mode"
+        // Profile 1's record as the state keeps it, shared rather than copied (its profilePath is the
+        // node's), when read and found.
+        std::shared_ptr<const HearingProfileData> data;
+        float drive = 0.0f; // profile 1's "drive_value", when read
+
+        // The record, or a default one when none was read or none matches.
+        const HearingProfileData& getData() const;
     };
     enum class ProfileReading
     {
@@ -155,12 +172,14 @@ public:
     // The newest user or server profile (findNewestHearingProfile) with its record and drive.
     ProfileChoice chooseNewestHearingProfile();
 
-    // Tree listener: nothing to do here.
-    void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override {}
-    void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override {}
-    void valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree&, int) override {}
-    void valueTreeChildOrderChanged(juce::ValueTree&, int, int) override {}
+    // Tree listener: keeps the versions of the profile list and of the analysis inputs that the lookup
+    // indexes and the scan cache go by.
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree&) override;
+    void valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree&, int) override;
+    void valueTreeChildOrderChanged(juce::ValueTree& parent, int, int) override;
     void valueTreeParentChanged(juce::ValueTree&) override {}
+    void valueTreeRedirected(juce::ValueTree&) override;
 
 private:
     AppState();
@@ -179,14 +198,31 @@ private:
     // Hearing profiles
     static juce::ValueTree makeHearingProfileNode(const juce::File& profileFile,
                                                   const HearingProfileData& profile);
+    // keptLines, when given, also receives the line it logs.
+    static juce::ValueTree makeHearingProfileNode(juce::int64 modificationTimeMs,
+                                                  const HearingProfileData& profile,
+                                                  juce::StringArray* keptLines);
     juce::ValueTree getProfilesNode() const;
     juce::Array<juce::ValueTree> getFactoryCandidates() const;
     juce::String getRootText(const juce::Identifier& property) const;
+    // The node's index in the profile list, or -1 (logs as findHearingProfile does).
+    int findHearingProfileIndex(const juce::String& profileId) const;
+    ProfileListIndex& getProfileIndex() const;
+    PresetStoreIndex& getPresetIndex() const;
+    void noteTreeChange(const juce::ValueTree& changed);
 
     mutable juce::CriticalSection stateLock;
     // Guarded by stateLock.
     FilterResponse lastFilterResponse;
     juce::ValueTree state;
+
+    // Lookup indexes and the scan cache, with the versions of what they were made from (bumped by the
+    // tree listener on every change). Guarded by stateLock.
+    std::atomic<std::uint64_t> profileListVersion{1};
+    std::atomic<std::uint64_t> analysisInputsVersion{1};
+    mutable ProfileListIndex profileIndex;
+    mutable PresetStoreIndex presetIndex;
+    ProfileScanCache scanCache;
 
     JUCE_DECLARE_NON_COPYABLE(AppState)
 };

@@ -35,6 +35,24 @@ inline const juce::Identifier statusCallback{"status_callback"};
 inline const juce::Identifier selectedPresetText{"selected_preset_text"};
 inline const juce::Identifier isLoggedIn{"isLoggedIn"};
 
+// The keys of a profile node's "profile_data" object.
+namespace profileDataKeys
+{
+inline const juce::Identifier medianLossLowRange{"medianLossLowRange"};
+inline const juce::Identifier medianLossMidRange{"medianLossMidRange"};
+inline const juce::Identifier medianLossHighRange{"medianLossHighRange"};
+inline const juce::Identifier medianLossCriticalRange{"medianLossCriticalRange"};
+inline const juce::Identifier maxLoss{"maxLoss"};
+inline const juce::Identifier avgLoss{"avgLoss"};
+inline const juce::Identifier limiterCategory{"limiterCategory"};
+inline const juce::Identifier limiterCategoryDir{"limiterCategoryDir"};
+inline const juce::Identifier freqReducedClean{"freqReducedClean"};
+inline const juce::Identifier rightResultsClean{"rightResultsClean"};
+inline const juce::Identifier leftResultsClean{"leftResultsClean"};
+inline const juce::Identifier leftHearingLossData{"leftHearingLossData"};
+inline const juce::Identifier rightHearingLossData{"rightHearingLossData"};
+} // namespace profileDataKeys
+
 // Node types made where the nodes are created.
 inline const juce::Identifier presetNode{"PRESET"};
 inline const juce::Identifier profileNode{"PROFILE"};

@@ -62,45 +62,19 @@ juce::String AppState::getPresetParameter(const juce::String& category, const ju
         return {};
 
     const juce::ScopedLock lock(stateLock);
-    const auto categoryNode = findCategoryNode(category);
-    if (!categoryNode.isValid())
+    const auto preset = getPresetIndex().findPreset(category, presetName);
+    if (!preset.isValid())
         return {};
 
-    for (const auto& preset : categoryNode)
-    {
-        if (preset.getProperty(AppStateIds::name).toString() != presetName)
-            continue;
-
-        const auto* object = preset.getProperty(AppStateIds::parameters).getDynamicObject();
-        if (object == nullptr)
-            return {};
-        return object->getProperty(juce::Identifier(parameterKey)).toString();
-    }
-    return {};
+    const auto* object = preset.getProperty(AppStateIds::parameters).getDynamicObject();
+    if (object == nullptr)
+        return {};
+    return object->getProperty(juce::Identifier(parameterKey)).toString();
 }
 
 juce::String AppState::findPresetNameInCategory(const juce::String& category, const juce::String& firstPart,
                                                 const juce::String& secondPart) const
 {
     const juce::ScopedLock lock(stateLock);
-    const auto categoryNode = findCategoryNode(category);
-    if (!categoryNode.isValid())
-        return {};
-
-    if (secondPart.isNotEmpty())
-        for (const auto& preset : categoryNode)
-        {
-            const auto name = preset.getProperty(AppStateIds::name).toString();
-            if (name.containsIgnoreCase(secondPart) &&
-                (firstPart.isEmpty() || name.containsIgnoreCase(firstPart)))
-                return name;
-        }
-
-    for (const auto& preset : categoryNode)
-    {
-        const auto name = preset.getProperty(AppStateIds::name).toString();
-        if (name.containsIgnoreCase(firstPart))
-            return name;
-    }
-    return {};
+    return getPresetIndex().findName(category, firstPart, secondPart);
 }

@@ -18,30 +18,6 @@ juce::String textOf(const juce::ValueTree& node, const juce::Identifier& propert
     return node.getProperty(property).toString();
 }
 
-bool isUserProfile(const juce::ValueTree& node)
-{
-    const auto category = textOf(node, AppStateIds::category);
-    return category == "Server" || category == "User";
-}
-
-bool isExcludedFromRandomPick(const juce::ValueTree& node)
-{
-    return textOf(node, AppStateIds::name).equalsIgnoreCase("REPLACE_ME");
-}
-
-bool isFactoryCandidate(const juce::ValueTree& node)
-{
-    if (textOf(node, AppStateIds::category) != "Factory")
-        return false;
-
-    const auto path = textOf(node, AppStateIds::profilePath);
-    for (const auto* number :
-         {"h_factory_07", "h_factory_08", "h_factory_09", "h_factory_10", "h_factory_11", "h_factory_12"})
-        if (path.containsIgnoreCase(number))
-            return true;
-    return false;
-}
-
 juce::String modeName(int mode)
 {
     return mode == 0 ? "Newest" : "Random";
@@ -121,10 +97,10 @@ int AppState::getProfileMode() const
 
 juce::Array<juce::ValueTree> AppState::getFactoryCandidates() const
 {
+    auto& index = getProfileIndex();
     juce::Array<juce::ValueTree> candidates;
-    for (const auto& node : getProfilesNode())
-        if (isFactoryCandidate(node))
-            candidates.add(node);
+    for (const auto candidate : index.getFactoryCandidates())
+        candidates.add(index.getEntries()[(size_t) candidate].node);
     return candidates;
 }
 
@@ -144,20 +120,17 @@ juce::String AppState::findNewestHearingProfile()
     juce::String newestPath;
     juce::int64 newestTime = 0;
     int userProfiles = 0;
-    for (const auto& node : list)
+    for (const auto& entry : getProfileIndex().getEntries())
     {
-        const auto path = textOf(node, AppStateIds::profilePath);
-        log("DEBUG: Profile category check - Path: '" + path + "', Category: '" +
-            textOf(node, AppStateIds::category) + "'");
-        if (!isUserProfile(node))
+        log(entry.newestCheckLine);
+        if (!entry.user)
             continue;
 
         ++userProfiles;
-        const auto time = (juce::int64) node.getProperty(AppStateIds::modificationTime, 0);
-        if (newestPath.isEmpty() || time > newestTime)
+        if (newestPath.isEmpty() || entry.modificationTime > newestTime)
         {
-            newestPath = path;
-            newestTime = time;
+            newestPath = entry.path;
+            newestTime = entry.modificationTime;
         }
     }
 
@@ -189,17 +162,15 @@ juce::String AppState::getRandomHearingProfile()
 
     juce::StringArray candidates;
     int excluded = 0;
-    for (const auto& node : list)
+    for (const auto& entry : getProfileIndex().getEntries())
     {
-        const auto path = textOf(node, AppStateIds::profilePath);
-        log("DEBUG: Random profile check - Path: '" + path + "', Name: '" + textOf(node, AppStateIds::name) +
-            "', Category: '" + textOf(node, AppStateIds::category) + "'");
-        if (!isUserProfile(node))
+        log(entry.randomCheckLine);
+        if (!entry.user)
             continue;
-        if (isExcludedFromRandomPick(node))
+        if (entry.excludedFromRandomPick)
             ++excluded;
         else
-            candidates.add(path);
+            candidates.add(entry.path);
     }
 
     log("DEBUG: getRandomHearingProfile - Found " + juce::String(candidates.size()) +
@@ -437,11 +408,17 @@ void AppState::setProfileMode(int mode)
     updateActiveProfileFromMode();
 }
 
+const HearingProfileData& AppState::ProfileChoice::getData() const
+{
+    static const HearingProfileData none;
+    return data != nullptr ? *data : none;
+}
+
 void AppState::readProfile1(ProfileChoice& choice, ProfileReading reading) const
 {
     if (reading == ProfileReading::withProfile1Data && choice.profile1.isNotEmpty())
     {
-        choice.data = getHearingProfileData(choice.profile1);
+        choice.data = getHearingProfileRecord(choice.profile1);
         choice.drive = getProfileDriveValue(choice.profile1);
     }
 }
@@ -470,8 +447,8 @@ AppState::ProfileChoice AppState::readHearingProfile(const juce::String& profile
     ProfileChoice choice;
     choice.profile1 = profileId;
     choice.mode = getProfileMode();
-    // Read even for an empty id, as getHearingProfileData answers it (a default record).
-    choice.data = getHearingProfileData(profileId);
+    // Read even for an empty id, as getHearingProfileData answers it (no record: the default one).
+    choice.data = getHearingProfileRecord(profileId);
     choice.drive = getProfileDriveValue(profileId);
     return choice;
 }

@@ -1,9 +1,13 @@
 #include "app/AppState.h"
+#include "app/LogText.h"
+#include "app/NumberText.h"
 
 #include "hearing/HearingProfileUtilities.h"
+#include "platform/FileIdentity.h"
 #include "platform/RegularFileReader.h"
 #include "platform/ThreadRandom.h"
 
+#include <optional>
 #include <vector>
 
 namespace
@@ -11,6 +15,14 @@ namespace
 void log(const juce::String& line)
 {
     juce::Logger::writeToLog(line);
+}
+
+// Logs the line and, when asked, keeps a copy of it.
+void log(const juce::String& line, juce::StringArray* kept)
+{
+    log(line);
+    if (kept != nullptr)
+        kept->add(line);
 }
 
 juce::String categoryForProfilePath(const juce::String& profilePath)
@@ -28,14 +40,14 @@ juce::String categoryForProfilePath(const juce::String& profilePath)
 // half-written temporary file, and a FIFO, a device or a huge file would stall or exhaust the load.
 bool isLoadableProfileFile(const juce::File& file, const juce::File& libraryFolder)
 {
-    for (auto current = file; current != libraryFolder && current.isAChildOf(libraryFolder);
-         current = current.getParentDirectory())
+    // Any component below the library folder whose name starts with a dot.
+    const auto hiddenMarker = juce::String(juce::File::getSeparatorString()) + ".";
+    const auto folderPath = libraryFolder.getFullPathName();
+    const auto path = file.getFullPathName();
+    if (path.startsWith(folderPath) && path.substring(folderPath.length()).contains(hiddenMarker))
     {
-        if (current.getFileName().startsWithChar('.'))
-        {
-            log("Skipping hidden hearing profile file: " + file.getFullPathName());
-            return false;
-        }
+        log("Skipping hidden hearing profile file: " + path);
+        return false;
     }
 
     const auto check = platform::checkRegularFile(file, HearingProfileUtilities::maxProfileFileBytes);
@@ -56,35 +68,47 @@ juce::var toVarArray(const juce::Array<float>& values)
     return result;
 }
 
-juce::Array<float> toFloatArray(const juce::var& value)
+// True when the list holds exactly these nodes, in this order.
+bool hasChildren(const juce::ValueTree& list, const std::vector<juce::ValueTree>& nodes)
 {
-    juce::Array<float> result;
-    if (const auto* array = value.getArray())
-    {
-        result.ensureStorageAllocated(array->size());
-        for (const auto& element : *array)
-            result.add((float) (double) element);
-    }
-    return result;
+    if ((size_t) list.getNumChildren() != nodes.size())
+        return false;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (list.getChild((int) i) != nodes[i])
+            return false;
+    return true;
 }
 
-void logAddedProfile(const HearingProfileData& profile)
+void logAddedProfile(const HearingProfileData& profile, juce::StringArray* kept = nullptr)
 {
-    log("APPSTATE: Added hearing profile to state: " + profile.name);
-    log("APPSTATE: Profile path: " + profile.profilePath);
-    log("APPSTATE: Low range loss: " + juce::String(profile.medianLossLowRange) + " dB");
-    log("APPSTATE: Mid range loss: " + juce::String(profile.medianLossMidRange) + " dB");
-    log("APPSTATE: High range loss: " + juce::String(profile.medianLossHighRange) + " dB");
-    log("APPSTATE: Critical range loss: " + juce::String(profile.medianLossCriticalRange) + " dB");
-    log("APPSTATE: Maximum loss: " + juce::String(profile.maxLoss) + " dB");
-    log("APPSTATE: Average loss: " + juce::String(profile.avgLoss) + " dB");
-    log("APPSTATE: Limiter category: " + juce::String(profile.limiterCategory));
-    log("APPSTATE: Limiter category direction: " + profile.limiterCategoryDir);
-    log("APPSTATE: Drive value: " + juce::String(profile.driveValue) + " dB");
-    log("APPSTATE: Right hearing loss data points: " + juce::String(profile.rightResultsClean.size()));
-    log("APPSTATE: Left hearing loss data points: " + juce::String(profile.leftResultsClean.size()));
-    log("APPSTATE: Left hearing loss data points: " + juce::String(profile.leftHearingLossData.size()));
-    log("APPSTATE: Right hearing loss data points: " + juce::String(profile.rightHearingLossData.size()));
+    log(LogText::join("APPSTATE: Added hearing profile to state: ", profile.name), kept);
+    log(LogText::join("APPSTATE: Profile path: ", profile.profilePath), kept);
+    log(LogText::join("APPSTATE: Low range loss: ", NumberText::general(profile.medianLossLowRange), " dB"),
+        kept);
+    log(LogText::join("APPSTATE: Mid range loss: ", NumberText::general(profile.medianLossMidRange), " dB"),
+        kept);
+    log(LogText::join("APPSTATE: High range loss: ", NumberText::general(profile.medianLossHighRange), " dB"),
+        kept);
+    log(LogText::join("APPSTATE: Critical range loss: ", NumberText::general(profile.medianLossCriticalRange),
+                      " dB"),
+        kept);
+    log(LogText::join("APPSTATE: Maximum loss: ", NumberText::general(profile.maxLoss), " dB"), kept);
+    log(LogText::join("APPSTATE: Average loss: ", NumberText::general(profile.avgLoss), " dB"), kept);
+    log(LogText::join("APPSTATE: Limiter category: ", juce::String(profile.limiterCategory)), kept);
+    log(LogText::join("APPSTATE: Limiter category direction: ", profile.limiterCategoryDir), kept);
+    log(LogText::join("APPSTATE: Drive value: ", NumberText::general(profile.driveValue), " dB"), kept);
+    log(LogText::join("APPSTATE: Right hearing loss data points: ",
+                      juce::String(profile.rightResultsClean.size())),
+        kept);
+    log(LogText::join("APPSTATE: Left hearing loss data points: ",
+                      juce::String(profile.leftResultsClean.size())),
+        kept);
+    log(LogText::join("APPSTATE: Left hearing loss data points: ",
+                      juce::String(profile.leftHearingLossData.size())),
+        kept);
+    log(LogText::join("APPSTATE: Right hearing loss data points: ",
+                      juce::String(profile.rightHearingLossData.size())),
+        kept);
 }
 } // namespace
 
@@ -102,31 +126,41 @@ juce::ValueTree AppState::getHearingProfilesTree()
 juce::ValueTree AppState::makeHearingProfileNode(const juce::File& profileFile,
                                                  const HearingProfileData& profile)
 {
+    return makeHearingProfileNode(profileFile.getLastModificationTime().toMilliseconds(), profile, nullptr);
+}
+
+juce::ValueTree AppState::makeHearingProfileNode(juce::int64 modificationTimeMs,
+                                                 const HearingProfileData& profile,
+                                                 juce::StringArray* keptLines)
+{
     juce::ValueTree node(AppStateIds::profileNode);
     node.setProperty(AppStateIds::name, profile.name, nullptr);
     node.setProperty(AppStateIds::profilePath, profile.profilePath, nullptr);
-    node.setProperty(AppStateIds::modificationTime, profileFile.getLastModificationTime().toMilliseconds(),
-                     nullptr);
+    node.setProperty(AppStateIds::modificationTime, modificationTimeMs, nullptr);
     node.setProperty(AppStateIds::driveValue, (double) profile.driveValue, nullptr);
 
     const auto category = categoryForProfilePath(profile.profilePath);
-    log("DEBUG: Setting profile category to '" + category + "' for path: " + profile.profilePath);
+    log("DEBUG: Setting profile category to '" + category + "' for path: " + profile.profilePath, keptLines);
     node.setProperty(AppStateIds::category, category, nullptr);
 
     auto data = std::make_unique<juce::DynamicObject>();
-    data->setProperty("medianLossLowRange", (double) profile.medianLossLowRange);
-    data->setProperty("medianLossMidRange", (double) profile.medianLossMidRange);
-    data->setProperty("medianLossHighRange", (double) profile.medianLossHighRange);
-    data->setProperty("medianLossCriticalRange", (double) profile.medianLossCriticalRange);
-    data->setProperty("maxLoss", (double) profile.maxLoss);
-    data->setProperty("avgLoss", (double) profile.avgLoss);
-    data->setProperty("limiterCategory", profile.limiterCategory);
-    data->setProperty("limiterCategoryDir", profile.limiterCategoryDir);
-    data->setProperty("freqReducedClean", toVarArray(profile.freqReducedClean));
-    data->setProperty("rightResultsClean", toVarArray(profile.rightResultsClean));
-    data->setProperty("leftResultsClean", toVarArray(profile.leftResultsClean));
-    data->setProperty("leftHearingLossData", toVarArray(profile.leftHearingLossData));
-    data->setProperty("rightHearingLossData", toVarArray(profile.rightHearingLossData));
+    data->setProperty(AppStateIds::profileDataKeys::medianLossLowRange, (double) profile.medianLossLowRange);
+    data->setProperty(AppStateIds::profileDataKeys::medianLossMidRange, (double) profile.medianLossMidRange);
+    data->setProperty(AppStateIds::profileDataKeys::medianLossHighRange,
+                      (double) profile.medianLossHighRange);
+    data->setProperty(AppStateIds::profileDataKeys::medianLossCriticalRange,
+                      (double) profile.medianLossCriticalRange);
+    data->setProperty(AppStateIds::profileDataKeys::maxLoss, (double) profile.maxLoss);
+    data->setProperty(AppStateIds::profileDataKeys::avgLoss, (double) profile.avgLoss);
+    data->setProperty(AppStateIds::profileDataKeys::limiterCategory, profile.limiterCategory);
+    data->setProperty(AppStateIds::profileDataKeys::limiterCategoryDir, profile.limiterCategoryDir);
+    data->setProperty(AppStateIds::profileDataKeys::freqReducedClean, toVarArray(profile.freqReducedClean));
+    data->setProperty(AppStateIds::profileDataKeys::rightResultsClean, toVarArray(profile.rightResultsClean));
+    data->setProperty(AppStateIds::profileDataKeys::leftResultsClean, toVarArray(profile.leftResultsClean));
+    data->setProperty(AppStateIds::profileDataKeys::leftHearingLossData,
+                      toVarArray(profile.leftHearingLossData));
+    data->setProperty(AppStateIds::profileDataKeys::rightHearingLossData,
+                      toVarArray(profile.rightHearingLossData));
     node.setProperty(AppStateIds::profileData, juce::var(data.release()), nullptr);
     return node;
 }
@@ -180,184 +214,159 @@ void AppState::initHearingProfileState()
     log("Found " + juce::String(files.size()) + " hearing profile files");
 
     // Analyse outside the lock (the analysis reads the state itself, briefly), then swap the whole list
-    // and choose the profiles in one hold, so readers never see a partial list or stale selections.
+    // and choose the profiles in one hold, so readers never see a partial list or stale selections. A file
+    // the last scan analysed, unchanged and with unchanged inputs, is taken from the cache: its node, and
+    // its lines logged again.
+    const auto inputsVersion = analysisInputsVersion.load();
     std::vector<juce::ValueTree> nodes;
     nodes.reserve((size_t) files.size());
+    ProfileScanCache::Entries scanned;
     for (const auto& file : files)
     {
-        const auto profile = HearingProfileUtilities::processHearingProfile(file, {}, nullptr);
-        nodes.push_back(makeHearingProfileNode(file, profile));
-        logAddedProfile(profile);
+        const auto path = file.getFullPathName();
+        const auto stamp = platform::getFileStamp(file);
+        std::optional<ProfileScanCache::Entry> known;
+        if (stamp.has_value())
+        {
+            const juce::ScopedLock lock(stateLock);
+            if (const auto* entry = scanCache.find(path, *stamp, inputsVersion))
+                known = *entry;
+        }
+
+        if (known.has_value())
+        {
+            for (const auto& line : known->loggedLines)
+                log(line);
+            nodes.push_back(known->node);
+            scanned.insert_or_assign(path, std::move(*known));
+            continue;
+        }
+
+        ProfileScanCache::Entry entry;
+        const auto profile =
+            HearingProfileUtilities::processHearingProfile(file, {}, nullptr, &entry.loggedLines);
+        entry.node =
+            makeHearingProfileNode(stamp.has_value() ? stamp->modifiedMs() : 0, profile, &entry.loggedLines);
+        logAddedProfile(profile, &entry.loggedLines);
+        nodes.push_back(entry.node);
+        if (stamp.has_value())
+        {
+            entry.stamp = *stamp;
+            entry.inputsVersion = inputsVersion;
+            scanned.insert_or_assign(path, std::move(entry));
+        }
     }
 
     const juce::ScopedLock lock(stateLock);
     auto list = getProfilesNode();
-    list.removeAllChildren(nullptr);
-    for (auto& node : nodes)
-        list.appendChild(node, nullptr);
+    if (!hasChildren(list, nodes))
+    {
+        list.removeAllChildren(nullptr);
+        for (auto& node : nodes)
+            list.appendChild(node, nullptr);
+    }
+    scanCache.replace(std::move(scanned));
 
     log("Hearing profile state initialization complete: " + juce::String(list.getNumChildren()) +
         " total profiles");
     updateProfileSelections();
 }
 
-juce::ValueTree AppState::findHearingProfile(const juce::String& profileId) const
+int AppState::findHearingProfileIndex(const juce::String& profileId) const
 {
     const juce::ScopedLock lock(stateLock);
-    log("Finding hearing profile in ValueTree for: " + profileId);
     if (profileId.isEmpty())
     {
+        log("Finding hearing profile in ValueTree for: " + profileId);
         log("ERROR: Empty profile identifier provided");
-        return {};
+        return -1;
     }
-
-    const auto list = getProfilesNode();
-    if (list.getNumChildren() == 0)
+    if (getProfilesNode().getNumChildren() == 0)
     {
+        log("Finding hearing profile in ValueTree for: " + profileId);
         log("ERROR: No hearing profiles found in state");
-        return {};
+        return -1;
     }
 
-    auto searchText = profileId;
-    if (searchText.endsWithIgnoreCase(".csv"))
+    // The search itself is made once per version of the list; its lines are logged again each time.
+    auto& index = getProfileIndex();
+    const auto& search = index.search(profileId);
+    for (const auto& line : search.lines)
+        log(line);
+
+    const auto& entries = index.getEntries();
+    if (search.exactPath >= 0)
     {
-        searchText = searchText.dropLastCharacters(4);
-        log("Removed .csv extension, using: " + searchText);
+        log("Returning exact path match: " + entries[(size_t) search.exactPath].path);
+        return search.exactPath;
     }
 
-    juce::String baseName = searchText;
-    juce::String idCategory;
-    auto splitAt = [&](const juce::String& separator, const juce::String& form)
+    if (!search.exactNames.empty())
     {
-        for (const auto* prefix : {"Server", "User", "Factory"})
+        auto chosen = search.exactNames.front();
+        if (search.exactNames.size() > 1 && search.idCategory.isEmpty())
         {
-            if (searchText.startsWithIgnoreCase(juce::String(prefix) + separator))
-            {
-                idCategory = searchText.upToFirstOccurrenceOf(separator, false, false);
-                log("Extracted category from " + form + " path: " + idCategory);
-                break;
-            }
+            const int count = (int) search.exactNames.size();
+            const int drawn = platform::threadRandom().nextInt(count);
+            log("Randomly selected from " + juce::String(count) +
+                " exact name matches. Index: " + juce::String(drawn));
+            chosen = search.exactNames[(size_t) drawn];
         }
-        baseName = searchText.fromLastOccurrenceOf(separator, false, false);
-        log("Extracted base name from " + form + " path: " + baseName);
-    };
-    if (searchText.contains("/"))
-        splitAt("/", "forward slash");
-    else if (searchText.contains("\\"))
-        splitAt("\\", "backslash");
-
-    juce::Array<juce::ValueTree> exactPath, exactName, prefixMatches, contained;
-    for (const auto& node : list)
-    {
-        const auto path = node.getProperty(AppStateIds::profilePath).toString();
-        const auto name = node.getProperty(AppStateIds::name).toString();
-        const auto category = node.getProperty(AppStateIds::category).toString();
-
-        if (path == profileId || path == searchText)
-        {
-            log("Found profile with exact path match: " + path);
-            exactPath.add(node);
-        }
-        else if (name == baseName)
-        {
-            log("Found profile with exact name match: " + name);
-            if (idCategory.isEmpty() || category.equalsIgnoreCase(idCategory))
-                exactName.add(node);
-        }
-        else if (baseName.startsWithIgnoreCase(name) || name.startsWithIgnoreCase(baseName))
-        {
-            log("Found profile with partial name match: " + name);
-            prefixMatches.add(node);
-        }
-        else if (name.containsIgnoreCase(baseName) || baseName.containsIgnoreCase(name))
-        {
-            log("Found profile with contains name match: " + name);
-            contained.add(node);
-        }
-    }
-
-    if (!exactPath.isEmpty())
-    {
-        log("Returning exact path match: " +
-            exactPath.getFirst().getProperty(AppStateIds::profilePath).toString());
-        return exactPath.getFirst();
-    }
-
-    if (!exactName.isEmpty())
-    {
-        auto chosen = exactName.getFirst();
-        if (exactName.size() > 1 && idCategory.isEmpty())
-        {
-            const int index = platform::threadRandom().nextInt(exactName.size());
-            log("Randomly selected from " + juce::String(exactName.size()) +
-                " exact name matches. Index: " + juce::String(index));
-            chosen = exactName[index];
-        }
-        log("Returning exact name match: " + chosen.getProperty(AppStateIds::name).toString() +
-            " from category: " + chosen.getProperty(AppStateIds::category).toString());
+        log("Returning exact name match: " + entries[(size_t) chosen].name +
+            " from category: " + entries[(size_t) chosen].category);
         return chosen;
     }
 
-    if (!prefixMatches.isEmpty())
+    if (search.prefix >= 0)
     {
-        log("Returning partial name match: " +
-            prefixMatches.getFirst().getProperty(AppStateIds::name).toString());
-        return prefixMatches.getFirst();
+        log("Returning partial name match: " + entries[(size_t) search.prefix].name);
+        return search.prefix;
     }
 
-    if (!contained.isEmpty())
+    if (search.contained >= 0)
     {
-        log("Returning contains name match: " +
-            contained.getFirst().getProperty(AppStateIds::name).toString());
-        return contained.getFirst();
+        log("Returning contains name match: " + entries[(size_t) search.contained].name);
+        return search.contained;
     }
 
     log("ERROR: Could not find any matching hearing profile for: " + profileId);
-    return {};
+    return -1;
+}
+
+juce::ValueTree AppState::findHearingProfile(const juce::String& profileId) const
+{
+    const juce::ScopedLock lock(stateLock);
+    const int index = findHearingProfileIndex(profileId);
+    return index >= 0 ? profileIndex.getEntries()[(size_t) index].node : juce::ValueTree();
+}
+
+std::shared_ptr<const HearingProfileData>
+AppState::getHearingProfileRecord(const juce::String& profileId) const
+{
+    const juce::ScopedLock lock(stateLock);
+    const auto record = profileIndex.getRecord(findHearingProfileIndex(profileId));
+    if (record != nullptr)
+        log("Retrieved profile data with " + juce::String(record->freqReducedClean.size()) +
+            " frequency points, " + juce::String(record->leftResultsClean.size()) + " left points, and " +
+            juce::String(record->rightResultsClean.size()) + " right points.");
+    return record;
 }
 
 HearingProfileData AppState::getHearingProfileData(const juce::String& profileId) const
 {
-    const juce::ScopedLock lock(stateLock);
-    const auto node = findHearingProfile(profileId);
-    if (!node.isValid())
+    const auto record = getHearingProfileRecord(profileId);
+    if (record == nullptr)
         return {};
 
-    const auto* data = node.getProperty(AppStateIds::profileData).getDynamicObject();
-    if (data == nullptr)
-        return {};
-
-    auto number = [data](const char* key) { return (float) (double) data->getProperty(key); };
-
-    HearingProfileData profile;
-    profile.name = node.getProperty(AppStateIds::name).toString();
+    auto profile = *record;
     profile.profilePath = profileId;
-    profile.medianLossLowRange = number("medianLossLowRange");
-    profile.medianLossMidRange = number("medianLossMidRange");
-    profile.medianLossHighRange = number("medianLossHighRange");
-    profile.medianLossCriticalRange = number("medianLossCriticalRange");
-    profile.maxLoss = number("maxLoss");
-    profile.avgLoss = number("avgLoss");
-    profile.limiterCategory = (int) data->getProperty("limiterCategory");
-    profile.limiterCategoryDir = data->getProperty("limiterCategoryDir").toString();
-    profile.driveValue = (float) (double) node.getProperty(AppStateIds::driveValue);
-    profile.freqReducedClean = toFloatArray(data->getProperty("freqReducedClean"));
-    profile.rightResultsClean = toFloatArray(data->getProperty("rightResultsClean"));
-    profile.leftResultsClean = toFloatArray(data->getProperty("leftResultsClean"));
-    profile.leftHearingLossData = toFloatArray(data->getProperty("leftHearingLossData"));
-    profile.rightHearingLossData = toFloatArray(data->getProperty("rightHearingLossData"));
-
-    log("Retrieved profile data with " + juce::String(profile.freqReducedClean.size()) +
-        " frequency points, " + juce::String(profile.leftResultsClean.size()) + " left points, and " +
-        juce::String(profile.rightResultsClean.size()) + " right points.");
     return profile;
 }
 
 float AppState::getProfileDriveValue(const juce::String& profilePath) const
 {
     const juce::ScopedLock lock(stateLock);
-    for (const auto& node : getProfilesNode())
-        if (node.getProperty(AppStateIds::profilePath).toString() == profilePath)
-            return (float) (double) node.getProperty(AppStateIds::driveValue);
-    return 0.0f;
+    auto& index = getProfileIndex();
+    const int found = index.findPath(profilePath);
+    return found >= 0 ? index.getEntries()[(size_t) found].drive : 0.0f;
 }

@@ -89,7 +89,7 @@ RandomizedPresetJob::ProfileState RandomizedPresetJob::chooseProfiles()
     profiles.profile1 = choice.profile1;
     profiles.profile2 = choice.profile2;
     profiles.mode = choice.mode;
-    profiles.limiterCategory = choice.data.limiterCategory;
+    profiles.limiterCategory = choice.getData().limiterCategory;
     profiles.drive = choice.drive;
     return profiles;
 }

@@ -99,7 +99,7 @@ juce::String PresetUtilities::createPureTheoryPreset(ProgressCallback progressCa
 
     const auto newest = appState.chooseNewestHearingProfile();
     const auto& profile = newest.profile1;
-    const auto& profileData = newest.data;
+    const auto& profileData = newest.getData();
     const auto storedDrive = newest.drive;
 
     if (profile.isEmpty())

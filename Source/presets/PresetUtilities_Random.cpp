@@ -36,7 +36,7 @@ DrawProfile readDrawProfile(const juce::String& profilePath)
     const auto choice = profilePath.isNotEmpty()
                             ? appState.readHearingProfile(profilePath)
                             : appState.getActiveProfiles(AppState::ProfileReading::withProfile1Data);
-    return {choice.profile1, choice.data.limiterCategory, choice.drive};
+    return {choice.profile1, choice.getData().limiterCategory, choice.drive};
 }
 
 juce::String formatClosingReport(const juce::String& presetName, const juce::StringArray& lines)
@@ -126,7 +126,7 @@ juce::StringArray PresetUtilities::generateRandomPreset(const juce::String& prof
 
     {
         const auto reading = appState.readHearingProfile(profilePath);
-        const auto& passed = reading.data;
+        const auto& passed = reading.getData();
         const auto passedDrive = reading.drive;
         progress("Analyzing hearing profile: " + profilePath);
         progress("Profile details:\n- Median Critical Range Loss: " +

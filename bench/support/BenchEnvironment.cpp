@@ -1,8 +1,8 @@
 #include "BenchEnvironment.h"
 
+#include "account/HearingTestProfile.h"
 #include "app/AppLogging.h"
 #include "hearing/ReferenceData.h"
-#include "support/HearingProfileFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +12,27 @@
 
 namespace benchsupport
 {
+namespace
+{
+// A profile file as the app writes a downloaded test: the 37 standard frequencies, levels with six
+// significant digits.
+void writeProfile(const juce::File& sharedFolder, const juce::String& profileId, double rightLoss,
+                  double leftLoss)
+{
+    const auto& frequencies = ReferenceData::getStandardFrequencies();
+    const auto& levels = ReferenceData::getReferenceLevels();
+    juce::String rows;
+    for (size_t i = 0; i < frequencies.size(); ++i)
+        rows << hearingtests::formatNumber(frequencies[i]) << ','
+             << hearingtests::formatNumber(levels[i] + rightLoss) << ','
+             << hearingtests::formatNumber(levels[i] + leftLoss) << '\n';
+
+    const auto file = sharedFolder.getChildFile("lib/profile/" + profileId + ".csv");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText(hearingtests::profileCsvText(rows), false, false, nullptr);
+}
+} // namespace
+
 ProfileLibrary::ProfileLibrary(int numProfiles)
     : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
                .getNonexistentChildFile("kavo-bench-", "", false))
@@ -19,15 +40,12 @@ ProfileLibrary::ProfileLibrary(int numProfiles)
     ::setenv("KAVO_PROGRAMDATA", root.getFullPathName().toRawUTF8(), 1);
     const auto shared = getSharedFolder();
 
-    testsupport::writeLibraryProfile(shared, "Factory/Default/h_factory_09",
-                                     testsupport::referenceRows(9.0, 7.0));
-    testsupport::writeLibraryProfile(shared, "Factory/Default/h_factory_10",
-                                     testsupport::referenceRows(18.0, 16.0));
+    writeProfile(shared, "Factory/Default/h_factory_09", 9.25, 7.5);
+    writeProfile(shared, "Factory/Default/h_factory_10", 18.25, 16.5);
     for (int i = 2; i < numProfiles; ++i)
     {
-        const double loss = (double) (i % 26);
-        testsupport::writeLibraryProfile(shared, "Server/account/Test " + juce::String(i),
-                                         testsupport::referenceRows(loss, loss - 2.0));
+        const double loss = (double) (i % 26) + 0.25;
+        writeProfile(shared, "Server/account/Test " + juce::String(i), loss, loss - 2.5);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <set>
@@ -391,6 +392,137 @@ TEST_F(AppStateProfileLoad, HostileEntriesInTheLibraryAreLoggedAndNeverLoaded)
         EXPECT_EQ(pathOf(list.getChild(0)), "User/Default/Good");
     }
     EXPECT_EQ(appState.getActiveHearingProfile1(), "User/Default/Good");
+}
+
+// What a scan logs for the files: from "Found ..." up to the closing line.
+std::vector<juce::String> scanFileLines(AppState& appState)
+{
+    LogCapture log;
+    appState.initHearingProfileState();
+    const auto lines = log.lines();
+    const auto from = std::find_if(lines.begin(), lines.end(),
+                                   [](const juce::String& line) { return line.startsWith("Found "); });
+    const auto to =
+        std::find_if(from, lines.end(),
+                     [](const juce::String& line)
+                     { return line.startsWith("Hearing profile state initialization complete: "); });
+    return {from, to};
+}
+
+std::vector<juce::ValueTree> profileNodes(AppState& appState)
+{
+    const juce::ScopedLock lock(appState.getLock());
+    std::vector<juce::ValueTree> nodes;
+    for (const auto& node : appState.getHearingProfilesTree())
+        nodes.push_back(node);
+    return nodes;
+}
+
+TEST_F(AppStateProfileLoad, AnUnchangedRescanKeepsTheNodesAndLogsWhatTheFirstScanLogged)
+{
+    writeLibraryProfile(shared(), "Server/account/Test1", referenceRows(10, 10), 1600000000000);
+    writeLibraryProfile(shared(), "Factory/Default/h_factory_10", referenceRows(15, 15));
+
+    const auto firstLines = scanFileLines(appState);
+    const auto firstNodes = profileNodes(appState);
+    const auto secondLines = scanFileLines(appState);
+
+    EXPECT_GT(firstLines.size(), 100u);
+    EXPECT_EQ(secondLines, firstLines);
+    EXPECT_EQ(profileNodes(appState), firstNodes);
+    EXPECT_EQ(appState.getActiveHearingProfile1(), "Server/account/Test1");
+}
+
+TEST_F(AppStateProfileLoad, ARescanAnalysesAgainWhatChangedSinceTheLastOne)
+{
+    // Every level 40 or 60 dB: the same number of bytes, 20 dB apart.
+    auto flatProfile = [](int level)
+    {
+        std::vector<ProfileRow> rows;
+        for (const auto& row : referenceRows())
+            rows.push_back({row.frequency, (double) level, (double) level});
+        return makeProfileCsv(rows);
+    };
+    const auto file =
+        writeTextFile(shared().getChildFile("lib/profile"), "User/Default/Flat.csv", flatProfile(40));
+    auto averageLoss = [this] { return appState.getHearingProfileData("User/Default/Flat").avgLoss; };
+
+    appState.initHearingProfileState();
+    const auto before = averageLoss();
+
+    // Rewritten in place (the same file) with as many bytes, and given its old modification time back.
+    const auto modified = file.getLastModificationTime();
+    {
+        juce::FileOutputStream stream(file);
+        ASSERT_TRUE(stream.openedOk() && stream.setPosition(0) && stream.truncate().wasOk());
+        ASSERT_TRUE(stream.writeText(flatProfile(60), false, false, nullptr));
+    }
+    ASSERT_TRUE(file.setLastModificationTime(modified));
+    appState.initHearingProfileState();
+    EXPECT_NEAR(averageLoss() - before, 20.0f, 1e-3f) << "a rewritten file";
+
+    // The reference curve the losses are taken against.
+    auto raised = appState.getReferenceCurve();
+    juce::Array<juce::var> levels;
+    for (const auto& level : *raised.getArray())
+        levels.add((double) level + 5.0);
+    appState.setReferenceCurve(levels);
+    appState.initHearingProfileState();
+    EXPECT_NEAR(averageLoss() - before, 15.0f, 1e-3f) << "a new reference curve";
+
+    // The limiter presets the drive is taken from.
+    const auto category = appState.getHearingProfileData("User/Default/Flat").limiterCategory;
+    const auto limiterName = HearingProfileUtilities::getLimiterCategoryDir(category) + "/" +
+                             juce::String(category) + "_Zeros_SizeIn";
+    appState.initPresetState();
+    appState.addPreset("limiter", limiterName, {{"lim_drive", "42"}});
+    appState.initHearingProfileState();
+    EXPECT_FLOAT_EQ(appState.getProfileDriveValue("User/Default/Flat"), 42.0f) << "new limiter presets";
+
+    // A file that is gone, and a new one.
+    file.deleteFile();
+    writeLibraryProfile(shared(), "User/Default/Other", referenceRows());
+    appState.initHearingProfileState();
+    const auto nodes = profileNodes(appState);
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(pathOf(nodes[0]), "User/Default/Other");
+}
+
+TEST_F(AppStateProfiles, LookupsFollowChangesMadeStraightToTheTree)
+{
+    addProfile("Server/account/Test1");
+    ASSERT_EQ(pathOf(appState.findHearingProfile("Test1")), "Server/account/Test1");
+    ASSERT_EQ(appState.getProfileDriveValue("Server/account/Test1"), 0.0f);
+
+    {
+        const juce::ScopedLock lock(appState.getLock());
+        auto node = appState.getHearingProfilesTree().getChild(0);
+        node.setProperty(AppStateIds::name, "Renamed", nullptr);
+        node.setProperty(AppStateIds::driveValue, 3.5, nullptr);
+    }
+    EXPECT_EQ(pathOf(appState.findHearingProfile("Renamed")), "Server/account/Test1");
+    EXPECT_EQ(appState.getProfileDriveValue("Server/account/Test1"), 3.5f);
+
+    addDriveLimiterPresets();
+    EXPECT_EQ(appState.findPresetNameInCategory("limiter", "7-10dBCorr", {}), "7-10dBCorr/3_Zeros_SizeIn");
+    {
+        const juce::ScopedLock lock(appState.getLock());
+        for (auto category : appState.getPresetsTree())
+            for (auto preset : category)
+                if (preset.getProperty(AppStateIds::name) == "7-10dBCorr/3_Zeros_SizeIn")
+                    preset.setProperty(AppStateIds::name, "7-10dBCorr/3_Renamed", nullptr);
+    }
+    EXPECT_EQ(appState.findPresetNameInCategory("limiter", "7-10dBCorr", {}), "7-10dBCorr/3_Renamed");
+    EXPECT_EQ(appState.getPresetParameter("limiter", "7-10dBCorr/3_Renamed", "lim_drive"), "7.3241653");
+    EXPECT_EQ(appState.getPresetParameter("limiter", "7-10dBCorr/3_Zeros_SizeIn", "lim_drive"), "");
+
+    {
+        const juce::ScopedLock lock(appState.getLock());
+        appState.getHearingProfilesTree().removeAllChildren(nullptr);
+    }
+    LogCapture log;
+    EXPECT_FALSE(appState.findHearingProfile("Renamed").isValid());
+    EXPECT_TRUE(log.contains("ERROR: No hearing profiles found in state"));
 }
 
 TEST(HearingProfileFiles, FilesThatCannotBeReadAreLoggedAndGiveNoRows)

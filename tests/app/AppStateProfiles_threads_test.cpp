@@ -111,8 +111,8 @@ TEST(AppStateProfilesThreads, ChoicesMatchTheirModeWhileTheModeFlips)
             const auto choice = appState.chooseActiveProfiles(AppState::ProfileReading::withProfile1Data);
             const auto& want = byMode.at(choice.mode);
             if (choice.profile1 != want.profile1 || choice.drive != want.drive ||
-                choice.data.limiterCategory != want.data.limiterCategory ||
-                choice.data.freqReducedClean.size() != 37)
+                choice.getData().limiterCategory != want.getData().limiterCategory ||
+                choice.getData().freqReducedClean.size() != 37)
                 ++bad;
             ++choices;
         }

@@ -1,0 +1,199 @@
+#include "app/ProfileListIndex.h"
+
+#include "app/AppStateIds.h"
+
+namespace
+{
+// Searches are kept per id; a caller that asks for ever new ids should not grow the index without end.
+constexpr size_t maxSearches = 256;
+
+juce::String textOf(const juce::ValueTree& node, const juce::Identifier& property)
+{
+    return node.getProperty(property).toString();
+}
+
+bool isFactoryCandidate(const juce::String& category, const juce::String& path)
+{
+    if (category != "Factory")
+        return false;
+    for (const auto* number :
+         {"h_factory_07", "h_factory_08", "h_factory_09", "h_factory_10", "h_factory_11", "h_factory_12"})
+        if (path.containsIgnoreCase(number))
+            return true;
+    return false;
+}
+
+juce::Array<float> toFloatArray(const juce::var& value)
+{
+    juce::Array<float> result;
+    if (const auto* array = value.getArray())
+    {
+        result.ensureStorageAllocated(array->size());
+        for (const auto& element : *array)
+            result.add((float) (double) element);
+    }
+    return result;
+}
+} // namespace
+
+void ProfileListIndex::update(const juce::ValueTree& list, std::uint64_t listVersion)
+{
+    if (listVersion == version)
+        return;
+
+    version = listVersion;
+    entries.clear();
+    factoryCandidates.clear();
+    firstOfPath.clear();
+    searches.clear();
+
+    const int count = list.getNumChildren();
+    entries.reserve((size_t) count);
+    for (int i = 0; i < count; ++i)
+    {
+        Entry entry;
+        entry.node = list.getChild(i);
+        entry.path = textOf(entry.node, AppStateIds::profilePath);
+        entry.name = textOf(entry.node, AppStateIds::name);
+        entry.category = textOf(entry.node, AppStateIds::category);
+        entry.drive = (float) (double) entry.node.getProperty(AppStateIds::driveValue);
+        entry.modificationTime = (juce::int64) entry.node.getProperty(AppStateIds::modificationTime, 0);
+        entry.user = entry.category == "Server" || entry.category == "User";
+        entry.factoryCandidate = isFactoryCandidate(entry.category, entry.path);
+        entry.excludedFromRandomPick = entry.name.equalsIgnoreCase("REPLACE_ME");
+        entry.newestCheckLine =
+            "DEBUG: Profile category check - Path: '" + entry.path + "', Category: '" + entry.category + "'";
+        entry.randomCheckLine = "DEBUG: Random profile check - Path: '" + entry.path + "', Name: '" +
+                                entry.name + "', Category: '" + entry.category + "'";
+
+        if (entry.factoryCandidate)
+            factoryCandidates.push_back(i);
+        firstOfPath.emplace(entry.path, i); // keeps the first node of a path
+        entries.push_back(std::move(entry));
+    }
+
+    records.assign(entries.size(), nullptr);
+    recordMade.assign(entries.size(), false);
+}
+
+int ProfileListIndex::findPath(const juce::String& path) const
+{
+    const auto found = firstOfPath.find(path);
+    return found != firstOfPath.end() ? found->second : -1;
+}
+
+const ProfileListIndex::Search& ProfileListIndex::search(const juce::String& profileId)
+{
+    if (const auto found = searches.find(profileId); found != searches.end())
+        return found->second;
+    if (searches.size() >= maxSearches)
+        searches.clear();
+    return searches.emplace(profileId, makeSearch(profileId)).first->second;
+}
+
+ProfileListIndex::Search ProfileListIndex::makeSearch(const juce::String& profileId) const
+{
+    Search result;
+    auto log = [&result](const juce::String& line) { result.lines.add(line); };
+    log("Finding hearing profile in ValueTree for: " + profileId);
+
+    auto searchText = profileId;
+    if (searchText.endsWithIgnoreCase(".csv"))
+    {
+        searchText = searchText.dropLastCharacters(4);
+        log("Removed .csv extension, using: " + searchText);
+    }
+
+    juce::String baseName = searchText;
+    auto splitAt = [&](const juce::String& separator, const juce::String& form)
+    {
+        for (const auto* prefix : {"Server", "User", "Factory"})
+        {
+            if (searchText.startsWithIgnoreCase(juce::String(prefix) + separator))
+            {
+                result.idCategory = searchText.upToFirstOccurrenceOf(separator, false, false);
+                log("Extracted category from " + form + " path: " + result.idCategory);
+                break;
+            }
+        }
+        baseName = searchText.fromLastOccurrenceOf(separator, false, false);
+        log("Extracted base name from " + form + " path: " + baseName);
+    };
+    if (searchText.contains("/"))
+        splitAt("/", "forward slash");
+    else if (searchText.contains("\\"))
+        splitAt("\\", "backslash");
+
+    // Every node lands in the first rule that applies; each rule's first node is all a later choice needs,
+    // except for exact names, between which the choice may draw.
+    for (int i = 0; i < (int) entries.size(); ++i)
+    {
+        const auto& entry = entries[(size_t) i];
+        if (entry.path == profileId || entry.path == searchText)
+        {
+            log("Found profile with exact path match: " + entry.path);
+            if (result.exactPath < 0)
+                result.exactPath = i;
+        }
+        else if (entry.name == baseName)
+        {
+            log("Found profile with exact name match: " + entry.name);
+            if (result.idCategory.isEmpty() || entry.category.equalsIgnoreCase(result.idCategory))
+                result.exactNames.push_back(i);
+        }
+        else if (baseName.startsWithIgnoreCase(entry.name) || entry.name.startsWithIgnoreCase(baseName))
+        {
+            log("Found profile with partial name match: " + entry.name);
+            if (result.prefix < 0)
+                result.prefix = i;
+        }
+        else if (entry.name.containsIgnoreCase(baseName) || baseName.containsIgnoreCase(entry.name))
+        {
+            log("Found profile with contains name match: " + entry.name);
+            if (result.contained < 0)
+                result.contained = i;
+        }
+    }
+    return result;
+}
+
+std::shared_ptr<const HearingProfileData> ProfileListIndex::getRecord(int index)
+{
+    if (index < 0 || index >= (int) entries.size())
+        return nullptr;
+    if (recordMade[(size_t) index])
+        return records[(size_t) index];
+    recordMade[(size_t) index] = true;
+
+    const auto& node = entries[(size_t) index].node;
+    const auto* data = node.getProperty(AppStateIds::profileData).getDynamicObject();
+    if (data == nullptr)
+        return nullptr;
+
+    auto number = [data](const juce::Identifier& key) { return (float) (double) data->getProperty(key); };
+    auto profile = std::make_shared<HearingProfileData>();
+    profile->name = entries[(size_t) index].name;
+    profile->profilePath = entries[(size_t) index].path;
+    profile->medianLossLowRange = number(AppStateIds::profileDataKeys::medianLossLowRange);
+    profile->medianLossMidRange = number(AppStateIds::profileDataKeys::medianLossMidRange);
+    profile->medianLossHighRange = number(AppStateIds::profileDataKeys::medianLossHighRange);
+    profile->medianLossCriticalRange = number(AppStateIds::profileDataKeys::medianLossCriticalRange);
+    profile->maxLoss = number(AppStateIds::profileDataKeys::maxLoss);
+    profile->avgLoss = number(AppStateIds::profileDataKeys::avgLoss);
+    profile->limiterCategory = (int) data->getProperty(AppStateIds::profileDataKeys::limiterCategory);
+    profile->limiterCategoryDir =
+        data->getProperty(AppStateIds::profileDataKeys::limiterCategoryDir).toString();
+    profile->driveValue = entries[(size_t) index].drive;
+    profile->freqReducedClean =
+        toFloatArray(data->getProperty(AppStateIds::profileDataKeys::freqReducedClean));
+    profile->rightResultsClean =
+        toFloatArray(data->getProperty(AppStateIds::profileDataKeys::rightResultsClean));
+    profile->leftResultsClean =
+        toFloatArray(data->getProperty(AppStateIds::profileDataKeys::leftResultsClean));
+    profile->leftHearingLossData =
+        toFloatArray(data->getProperty(AppStateIds::profileDataKeys::leftHearingLossData));
+    profile->rightHearingLossData =
+        toFloatArray(data->getProperty(AppStateIds::profileDataKeys::rightHearingLossData));
+    records[(size_t) index] = profile;
+    return records[(size_t) index];
+}
