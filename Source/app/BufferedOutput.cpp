@@ -50,7 +50,9 @@ void BufferedOutput::unlock() noexcept
 
 void BufferedOutput::writeLine(Stream stream, const juce::String& text)
 {
-    writeLine(stream, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    // The bytes as stored: getNumBytesAsUTF8() would decode every character to count them.
+    const auto* const raw = text.toRawUTF8();
+    writeLine(stream, raw, std::strlen(raw));
 }
 
 void BufferedOutput::writeLine(Stream stream, const char* text, std::size_t size)

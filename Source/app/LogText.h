@@ -17,7 +17,7 @@ inline std::size_t sizeOf(const char* text)
 }
 inline std::size_t sizeOf(const juce::String& text)
 {
-    return text.getNumBytesAsUTF8();
+    return std::strlen(text.toRawUTF8()); // the stored bytes, without decoding each character
 }
 inline const char* dataOf(const char* text)
 {

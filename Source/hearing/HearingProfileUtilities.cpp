@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -136,7 +137,7 @@ HearingProfileData readAndAnalyse(const juce::File& profileFile, const LineLog& 
     // Walked in place: a profile has a few dozen rows, and a scan reads a whole library of them.
     const auto text = read.asText();
     const char* const begin = text.toRawUTF8();
-    const char* const end = begin + text.getNumBytesAsUTF8();
+    const char* const end = begin + std::strlen(begin);
     int numLines = 0;
     for (const char* line = begin; text.isNotEmpty();)
     {
