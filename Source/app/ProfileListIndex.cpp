@@ -23,6 +23,53 @@ bool isFactoryCandidate(const juce::String& category, const juce::String& path)
     return false;
 }
 
+// The text in lower case when it is all ASCII. Between two such texts the framework's case-blind
+// comparisons (towupper in the C locale the process keeps) come down to folding A-Z, which lets a search
+// compare them with plain byte operations; any other text goes the framework's way.
+std::optional<std::string> foldAscii(const juce::String& text)
+{
+    std::string folded(text.toRawUTF8());
+    for (auto& c : folded)
+    {
+        if ((unsigned char) c >= 0x80)
+            return std::nullopt;
+        if (c >= 'A' && c <= 'Z')
+            c = (char) (c - 'A' + 'a');
+    }
+    return folded;
+}
+
+bool startsWith(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+// Whether either name starts with the other, and whether either contains the other, ignoring case.
+struct NameRelation
+{
+    bool prefix = false;
+    bool contained = false;
+};
+
+NameRelation relate(const juce::String& baseName, const std::optional<std::string>& foldedBase,
+                    const juce::String& name, const std::optional<std::string>& foldedName)
+{
+    NameRelation relation;
+    if (foldedBase.has_value() && foldedName.has_value())
+    {
+        const auto& base = *foldedBase;
+        const auto& other = *foldedName;
+        relation.prefix = startsWith(base, other) || startsWith(other, base);
+        relation.contained = !relation.prefix &&
+                             (other.find(base) != std::string::npos || base.find(other) != std::string::npos);
+        return relation;
+    }
+    relation.prefix = baseName.startsWithIgnoreCase(name) || name.startsWithIgnoreCase(baseName);
+    relation.contained =
+        !relation.prefix && (name.containsIgnoreCase(baseName) || baseName.containsIgnoreCase(name));
+    return relation;
+}
+
 juce::Array<float> toFloatArray(const juce::var& value)
 {
     juce::Array<float> result;
@@ -56,6 +103,7 @@ void ProfileListIndex::update(const juce::ValueTree& list, std::uint64_t listVer
         entry.path = textOf(entry.node, AppStateIds::profilePath);
         entry.name = textOf(entry.node, AppStateIds::name);
         entry.category = textOf(entry.node, AppStateIds::category);
+        entry.foldedName = foldAscii(entry.name);
         entry.drive = (float) (double) entry.node.getProperty(AppStateIds::driveValue);
         entry.modificationTime = (juce::int64) entry.node.getProperty(AppStateIds::modificationTime, 0);
         entry.user = entry.category == "Server" || entry.category == "User";
@@ -126,6 +174,7 @@ ProfileListIndex::Search ProfileListIndex::makeSearch(const juce::String& profil
 
     // Every node lands in the first rule that applies; each rule's first node is all a later choice needs,
     // except for exact names, between which the choice may draw.
+    const auto foldedBase = foldAscii(baseName);
     for (int i = 0; i < (int) entries.size(); ++i)
     {
         const auto& entry = entries[(size_t) i];
@@ -141,13 +190,14 @@ ProfileListIndex::Search ProfileListIndex::makeSearch(const juce::String& profil
             if (result.idCategory.isEmpty() || entry.category.equalsIgnoreCase(result.idCategory))
                 result.exactNames.push_back(i);
         }
-        else if (baseName.startsWithIgnoreCase(entry.name) || entry.name.startsWithIgnoreCase(baseName))
+        else if (const auto relation = relate(baseName, foldedBase, entry.name, entry.foldedName);
+                 relation.prefix)
         {
             log("Found profile with partial name match: " + entry.name);
             if (result.prefix < 0)
                 result.prefix = i;
         }
-        else if (entry.name.containsIgnoreCase(baseName) || baseName.containsIgnoreCase(entry.name))
+        else if (relation.contained)
         {
             log("Found profile with contains name match: " + entry.name);
             if (result.contained < 0)

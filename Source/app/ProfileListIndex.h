@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +23,7 @@ public:
     {
         juce::ValueTree node;
         juce::String path, name, category;
+        std::optional<std::string> foldedName; // the name in lower case, when it is all ASCII
         float drive = 0.0f;
         juce::int64 modificationTime = 0;
         bool user = false;

@@ -171,6 +171,7 @@ TEST_F(AppStateProfiles, LookupAcceptsEveryIdForm)
     addProfile("Factory/Default/h_factory_10");
     addProfile("User/Default/Alpha");
     addProfile("Other\\Legacy\\Beta");
+    addProfile(juce::CharPointer_UTF8("User/Default/M\xc3\xbcller"));
 
     struct Case
     {
@@ -200,13 +201,22 @@ TEST_F(AppStateProfiles, LookupAcceptsEveryIdForm)
         {"Alp", "User/Default/Alpha", "Returning partial name match: Alpha"},
         {"alphabet", "User/Default/Alpha", "Returning partial name match: Alpha"},
         {"lph", "User/Default/Alpha", "Returning contains name match: Alpha"},
+        {"ALP", "User/Default/Alpha", "Returning partial name match: Alpha"},
+        {"aLpHaBeT", "User/Default/Alpha", "Returning partial name match: Alpha"},
+        {"LPH", "User/Default/Alpha", "Returning contains name match: Alpha"},
+        {"xALPHAx", "User/Default/Alpha", "Returning contains name match: Alpha"},
+        {"m\xc3\xbc", "User/Default/M\xc3\xbcller", "Returning partial name match: M\xc3\xbcller"},
+        {"\xc3\xbcLL", "User/Default/M\xc3\xbcller", "Returning contains name match: M\xc3\xbcller"},
         {"zzz", "<none>", "ERROR: Could not find any matching hearing profile for: zzz"},
     };
     for (const auto& c : cases)
     {
         LogCapture log;
-        EXPECT_EQ(pathOf(appState.findHearingProfile(c.id)), c.expectedPath) << c.id;
-        EXPECT_TRUE(log.contains(c.logLine)) << c.id << " should log " << c.logLine;
+        const juce::String id(juce::CharPointer_UTF8(c.id));
+        EXPECT_EQ(pathOf(appState.findHearingProfile(id)),
+                  juce::String(juce::CharPointer_UTF8(c.expectedPath)))
+            << c.id;
+        EXPECT_TRUE(log.contains(juce::CharPointer_UTF8(c.logLine))) << c.id << " should log " << c.logLine;
     }
 }
 
