@@ -29,6 +29,35 @@ juce::ValueTree findPreset(const juce::ValueTree& categoryNode, const juce::Stri
             return preset;
     return {};
 }
+
+// The category node at a position of the store, copied out in one hold of the lock.
+struct CategoryAtIndex
+{
+    int numCategories = 0;
+    bool found = false;
+    juce::String name;
+    juce::String nodeType;
+    juce::StringArray names;
+};
+
+CategoryAtIndex readCategoryAt(int index)
+{
+    auto& appState = AppState::getInstance();
+    const juce::ScopedLock lock(appState.getLock());
+    const auto presets = appState.getPresetsTree();
+
+    CategoryAtIndex category;
+    category.numCategories = presets.getNumChildren();
+    category.found = index >= 0 && index < category.numCategories;
+    if (category.found)
+    {
+        const auto node = presets.getChild(index);
+        category.name = node.getProperty(AppStateIds::name).toString();
+        category.nodeType = node.getType().toString();
+        category.names = namesOf(node);
+    }
+    return category;
+}
 } // namespace
 
 juce::String PresetUtilities::getZerosLimiterName(int limiterCategory)
@@ -47,29 +76,14 @@ juce::StringArray PresetUtilities::getPresetsByCategoryIndex(int index)
 {
     juce::Logger::writeToLog("Getting presets from category index: " + juce::String(index));
 
-    juce::StringArray names;
-    juce::String categoryName;
-    int numCategories = 0;
-    {
-        auto& appState = AppState::getInstance();
-        const juce::ScopedLock lock(appState.getLock());
-        const auto presets = appState.getPresetsTree();
-        numCategories = presets.getNumChildren();
-        if (index >= 0 && index < numCategories)
-        {
-            const auto categoryNode = presets.getChild(index);
-            categoryName = categoryNode.getProperty(AppStateIds::name).toString();
-            names = namesOf(categoryNode);
-        }
-    }
-
-    if (index >= 0 && index < numCategories)
-        juce::Logger::writeToLog("Found category at index " + juce::String(index) + ": '" + categoryName +
-                                 "' with " + juce::String(names.size()) + " presets");
+    const auto category = readCategoryAt(index);
+    if (category.found)
+        juce::Logger::writeToLog("Found category at index " + juce::String(index) + ": '" + category.name +
+                                 "' with " + juce::String(category.names.size()) + " presets");
     else
         juce::Logger::writeToLog("Invalid category index: " + juce::String(index) + ". Valid range is 0-" +
-                                 juce::String(numCategories - 1));
-    return names;
+                                 juce::String(category.numCategories - 1));
+    return category.names;
 }
 
 juce::StringArray PresetUtilities::getAvailableSubpresetsByCategory(const juce::String& category)
@@ -80,38 +94,24 @@ juce::StringArray PresetUtilities::getAvailableSubpresetsByCategory(const juce::
     if (index < 0)
         juce::Logger::writeToLog("WARNING: Unknown category " + category);
 
-    juce::StringArray names;
-    juce::String nodeType;
-    int numCategories = 0;
+    const auto found = readCategoryAt(index);
+    if (found.found)
     {
-        auto& appState = AppState::getInstance();
-        const juce::ScopedLock lock(appState.getLock());
-        const auto presets = appState.getPresetsTree();
-        numCategories = presets.getNumChildren();
-        if (index >= 0 && index < numCategories)
-        {
-            const auto categoryNode = presets.getChild(index);
-            nodeType = categoryNode.getType().toString();
-            names = namesOf(categoryNode);
-        }
-    }
-
-    if (index >= 0 && index < numCategories)
-    {
-        juce::Logger::writeToLog("Found category: " + nodeType + " with " + juce::String(names.size()) +
-                                 " presets");
-        for (const auto& name : names)
+        juce::Logger::writeToLog("Found category: " + found.nodeType + " with " +
+                                 juce::String(found.names.size()) + " presets");
+        for (const auto& name : found.names)
             juce::Logger::writeToLog("Added preset: " + name);
     }
     else if (index >= 0)
     {
         juce::Logger::writeToLog("WARNING: Category index " + juce::String(index) +
-                                 " out of range. PresetsTree has " + juce::String(numCategories) +
+                                 " out of range. PresetsTree has " + juce::String(found.numCategories) +
                                  " children.");
     }
 
-    juce::Logger::writeToLog("Found " + juce::String(names.size()) + " presets in category " + category);
-    return names;
+    juce::Logger::writeToLog("Found " + juce::String(found.names.size()) + " presets in category " +
+                             category);
+    return found.names;
 }
 
 PresetParameters PresetUtilities::getPresetParameters(const juce::String& category,
