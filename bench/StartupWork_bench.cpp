@@ -1,10 +1,9 @@
 #include "support/BenchEnvironment.h"
 
-#include "app/AppConstants.h"
 #include "app/AppState.h"
 #include "hearing/HearingProfileUtilities.h"
-#include "platform/PlatformPaths.h"
 #include "presets/FactoryPresetCatalog.h"
+#include "presets/PresetUtilities.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +44,7 @@ void BM_StartupWork(benchmark::State& state)
     {
         appState.createInitialState();
         HearingProfileUtilities::getSharedDataDirectory();
-        platform::resolveProgramPath(AppConstants::autoPresetPath).createDirectory();
+        PresetUtilities::getAutoPresetFolder(); // as the window does
         appState.initPresetState();
         FactoryPresetCatalog::populateAppState();
         appState.initHearingProfileState();
