@@ -44,8 +44,12 @@ class TwoFactorAuthDialog;
 // client, the sign-in state, the API thread ("API Thread": itself) and the periodic timer, and it drives
 // every page. Its member functions live in the folder of the subsystem they belong to:
 //   ui/          construction, layout, painting, AppState mirroring, dialogs, warning states, timer,
-//                API thread, button/key/mouse dispatch (MainComponent_Dispatch.cpp)
-//   generation/  preset generator page and its actions (MainComponent_Generation*.cpp)
+//                API thread, navigation, the button router and key/mouse dispatch
+//                (MainComponent_Dispatch.cpp)
+//   generation/  preset generator page and its actions: Get Started, Randomize, Batch Presets, Cancel,
+//                migration (MainComponent_GetStarted.cpp, MainComponent_Generation.cpp,
+//                MainComponent_Batch.cpp, MainComponent_GeneratorPage.cpp,
+//                MainComponent_GeneratorStartup.cpp)
 //   account/     sign-in, two-factor, sign-up, hearing tests, Account page (MainComponent_SignIn.cpp,
 //                MainComponent_TwoFactor.cpp, MainComponent_Signup.cpp, MainComponent_Tests.cpp,
 //                MainComponent_AccountPage.cpp)
