@@ -4,11 +4,13 @@
 
 namespace platform
 {
-// Runs one program as a child process on POSIX: no shell, stdin from /dev/null, stderr to /dev/null,
-// stdout to /dev/null or, when asked, into a fresh owner-only file. The child never writes into a pipe
-// (one that nobody reads would fill up and stall a chatty child until the limit). The wait polls; at
-// the limit, or when the calling juce::Thread (or thread-pool job) is asked to exit, the child is
-// killed and reaped. A child is never left running.
+// Runs one program as a child process: no shell, stdin from the null device, stderr to the null device,
+// stdout to the null device or, when asked, into a fresh owner-only file. The child never writes into a
+// pipe (one that nobody reads would fill up and stall a chatty child until the limit). The wait polls; at
+// the limit, or when the calling juce::Thread (or thread-pool job) is asked to exit, the child is killed
+// and reaped. A child is never left running. On POSIX the program is found on PATH (posix_spawnp); on
+// Windows it is started with CreateProcess without a console window, its arguments quoted the way
+// Windows programs split them, and a child's end shows as `exited` with the code it was given.
 class ChildProcessRunner
 {
 public:
