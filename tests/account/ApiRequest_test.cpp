@@ -2,11 +2,11 @@
 #include "platform/PrivateTempFolder.h"
 #include "support/FakeCurl.h"
 #include "support/LogCapture.h"
+#include "support/PosixOnly.h"
 #include "support/SignInRequest.h"
 #include "support/TempRoots.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using account::ApiClient;
 using account::ApiRequest;
@@ -17,14 +17,6 @@ using testsupport::signInRequest;
 
 const juce::String token = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJhZGEifQ.c2lnbmF0dXJl";
 const juce::String awkwardPassword = juce::CharPointer_UTF8("p\"w\\\" \\\\ w\xc3\xb6rd \xe2\x82\xac\t");
-
-unsigned modeOf(const juce::File& file)
-{
-    struct stat info
-    {
-    };
-    return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 ? (unsigned) (info.st_mode & 0777) : 0u;
-}
 
 ApiRequest testsListRequest(const juce::String& bearer)
 {
@@ -237,7 +229,8 @@ TEST_F(FakeCurlFixture, SignInBodyTravelsOwnerOnlyAndSecretFilesAreGoneAfterward
     ASSERT_EQ(curl.calls(), 1);
     EXPECT_EQ(curl.bodyText(1), request.body) << "byte-exact";
     EXPECT_EQ(juce::JSON::parse(curl.bodyText(1))["password"].toString(), awkwardPassword);
-    EXPECT_EQ(curl.bodyMode(1), "600");
+    if (!testsupport::onWindows) // no permission bits there
+        EXPECT_EQ(curl.bodyMode(1), "600");
 
     EXPECT_FALSE(folder().getChildFile("login_payload.json").exists());
     EXPECT_FALSE(folder().getChildFile("login_response.json").exists());
@@ -257,7 +250,8 @@ TEST_F(FakeCurlFixture, BearerTokenTravelsInAnOwnerOnlyHeaderFileOnly)
     EXPECT_FALSE(response.isObject());
     EXPECT_EQ(response.text, "[]");
     EXPECT_EQ(curl.headerFileText(1), "Authorization: Bearer " + token + "\n");
-    EXPECT_EQ(curl.headerFileMode(1), "600");
+    if (!testsupport::onWindows) // no permission bits there
+        EXPECT_EQ(curl.headerFileMode(1), "600");
     for (const auto& argument : curl.arguments(1))
         EXPECT_FALSE(argument.contains(token.substring(10, 30)));
     EXPECT_FALSE(wholeLog(log).contains(token.substring(10, 30)));
@@ -266,7 +260,7 @@ TEST_F(FakeCurlFixture, BearerTokenTravelsInAnOwnerOnlyHeaderFileOnly)
     const auto answer = folder().getChildFile("tests_response.json");
     EXPECT_EQ(folder().getNumberOfChildFiles(juce::File::findFiles, "*"), 1);
     EXPECT_EQ(answer.loadFileAsString(), "[]");
-    EXPECT_EQ(modeOf(answer), 0600u);
+    EXPECT_TRUE(testsupport::hasPermissionBits(answer, 0600));
 }
 
 TEST_F(FakeCurlFixture, AnOldAnswerIsNeverReadAgain)

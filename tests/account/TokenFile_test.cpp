@@ -1,23 +1,15 @@
 #include "account/LoginUtilities.h"
 #include "app/AppState.h"
 #include "support/LogCapture.h"
+#include "support/PosixOnly.h"
 #include "support/TempRoots.h"
 #include "support/UnwritableFolder.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace
 {
 constexpr juce::int64 expiry = 1800000000000; // 2027-01-15
-
-unsigned modeOf(const juce::File& file)
-{
-    struct stat info
-    {
-    };
-    return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 ? (unsigned) (info.st_mode & 0777) : 0u;
-}
 
 struct TokenFileFixture : ::testing::Test
 {
@@ -43,7 +35,7 @@ TEST_F(TokenFileFixture, SavedFileIsOwnerOnlyInItsLayoutAndReadsBack)
     ASSERT_TRUE(saver.saveTokenData(juce::CharPointer_UTF8("Ada \"Q\" L\xc3\xb6we"), "ada@example.org"));
     EXPECT_TRUE(log.contains("Token data and user info saved successfully"));
 
-    EXPECT_EQ(modeOf(file()), 0600u);
+    EXPECT_TRUE(testsupport::hasPermissionBits(file(), 0600));
     // JUCE's multi-line layout, CRLF line ends, characters outside ASCII as \u escapes.
     EXPECT_EQ(file().loadFileAsString(), "{\r\n"
                                          "  \"token\": \"tok.en-1\",\r\n"
@@ -65,7 +57,7 @@ TEST_F(TokenFileFixture, SavedFileIsOwnerOnlyInItsLayoutAndReadsBack)
     // A second save replaces the file whole and keeps it owner-only.
     saver.setToken("second", expiry + 5);
     ASSERT_TRUE(saver.saveTokenData("Ada", "ada@example.org"));
-    EXPECT_EQ(modeOf(file()), 0600u);
+    EXPECT_TRUE(testsupport::hasPermissionBits(file(), 0600));
     EXPECT_TRUE(file().loadFileAsString().contains("\"token\": \"second\""));
 }
 

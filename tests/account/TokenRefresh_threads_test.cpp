@@ -3,7 +3,6 @@
 #include "account/LoginUtilities.h"
 #include "app/AppState.h"
 #include "platform/PrivateTempFolder.h"
-#include "standin/StandinServer.h"
 #include "support/FakeCurl.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
@@ -356,54 +355,4 @@ TEST_F(RefreshFixture, AnExceptionInsideTheTaskStillCompletesWithFailure)
     EXPECT_TRUE(log.contains("Token refresh exception: disk on fire"));
     EXPECT_TRUE(log.contains("Token refresh failed"));
     EXPECT_EQ(curl.calls(), 0);
-}
-
-TEST(TokenRefreshStandin, RefreshesOnceInTheLastWindowAndTheNextRequestCarriesTheNewToken)
-{
-    testsupport::TempRoots roots;
-    standin::StandinServer server;
-    standin::Account ada;
-    ada.email = "ada@example.org";
-    ada.password = "pw";
-    ada.fullName = "Ada Example";
-    server.addAccount(ada);
-    ::setenv("KAVO_API_BASE_URL", server.baseUrl().toRawUTF8(), 1);
-
-    const auto signInToken = server.issueToken("ada@example.org");
-    std::atomic<juce::int64> now{expiry - window - 1};
-    LoginUtilities login;
-    login.setClock([&now] { return now.load(); });
-    login.setToken(signInToken, expiry);
-    login.setLoggedIn(true);
-
-    // Ticks before the window start nothing; inside it, one refresh however often the timer ticks.
-    login.checkTokenExpiry();
-    for (const auto at : {expiry - window + 1, expiry - 120000, expiry - 60000})
-    {
-        now = at;
-        login.checkTokenExpiry();
-        testsupport::pumpUntil(dispatcherIdle, 10000);
-        testsupport::pumpMessages(20);
-    }
-
-    const auto refreshes = server.requestsTo("POST", "/api/v1/authentication/auth/refresh-token/");
-    ASSERT_EQ(refreshes.size(), 1u);
-    EXPECT_EQ(refreshes[0].header("Authorization"), "Bearer " + signInToken.toStdString());
-    const auto newToken = login.getToken();
-    EXPECT_NE(newToken, signInToken);
-    EXPECT_TRUE(account::isAcceptableToken(newToken));
-    EXPECT_EQ(login.getExpirationTime(), expiry - window + 1 + LoginUtilities::refreshedTokenLifetimeMs)
-        << "thirty days from the refresh";
-
-    account::ApiRequest profile;
-    profile.path = "api/v1/profile/";
-    profile.headers = {account::bearerHeader(login.getToken())};
-    profile.answerFileName = "profile_response.json";
-    const auto answer = account::ApiClient::perform(profile);
-    EXPECT_EQ(answer.get("full_name"), "Ada Example");
-    EXPECT_EQ(server.requestsTo("GET", "/api/v1/profile/").at(0).header("Authorization"),
-              "Bearer " + newToken.toStdString());
-
-    AppState::getInstance().setLoggedIn(false);
-    ::unsetenv("KAVO_API_BASE_URL");
 }

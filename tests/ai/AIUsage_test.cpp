@@ -2,11 +2,11 @@
 #include "support/AIUsageValues.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
+#include "support/PosixOnly.h"
 #include "support/TempRoots.h"
 #include "support/UnwritableFolder.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace
 {
@@ -101,11 +101,7 @@ TEST_F(AIUsageFile, SavingWritesTheFourNumbersInTheirLayoutForTheOwnerOnly)
 
     EXPECT_EQ(bytesOf(file()), "{\r\n  \"monthly_used\": 7,\r\n  \"monthly_limit\": 400,\r\n"
                                "  \"lifetime_used\": 31,\r\n  \"lifetime_limit\": 600\r\n}");
-    struct stat info
-    {
-    };
-    ASSERT_EQ(::stat(file().getFullPathName().toRawUTF8(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(testsupport::hasPermissionBits(file(), 0600));
     EXPECT_TRUE(log.contains("AIAgent: Usage data saved to disk"));
 
     AIAgent reader;

@@ -124,19 +124,23 @@ TEST(ReferenceDocuments, TheContextListsTheTitlesAndNamesTheFolder)
         "effectively. Always address the listener directly ('your hearing profile' not 'the user's "
         "profile'). "
         "Keep explanations concise and conversational.\n\n"
-        "Reference materials are located at: /opt/kavo ai/References\n"
-        "These materials include tutorials, user manual, and technical documentation about KAVO Studio.\n\n"
-        "Available reference materials:\n"
-        "- 9 Tips\n- Alpha Guide\n- Owners Manual\n- User manual Two\n- beta notes\n\n"
-        "Reference content is available in the files listed above. These files contain detailed information "
-        "about KAVO Studio features, usage, and technical specifications.\n\n"
-        "When responding to queries:\n"
-        "1. Always speak DIRECTLY to the person (use 'you' and 'your', not 'the user')\n"
-        "2. Keep explanations BRIEF - 5 sentences maximum for technical explanations\n"
-        "3. Focus on the most important changes when explaining preset selections\n"
-        "4. Use conversational language and avoid excessive technical jargon\n"
-        "5. For preset recommendations, explain how they benefit the PERSON'S specific hearing\n"
-        "6. Avoid listing every preset change - focus only on the most significant ones\n");
+        "Reference materials are located at: " +
+            folder.getFullPathName() +
+            "\n"
+            "These materials include tutorials, user manual, and technical documentation about KAVO "
+            "Studio.\n\n"
+            "Available reference materials:\n"
+            "- 9 Tips\n- Alpha Guide\n- Owners Manual\n- User manual Two\n- beta notes\n\n"
+            "Reference content is available in the files listed above. These files contain detailed "
+            "information "
+            "about KAVO Studio features, usage, and technical specifications.\n\n"
+            "When responding to queries:\n"
+            "1. Always speak DIRECTLY to the person (use 'you' and 'your', not 'the user')\n"
+            "2. Keep explanations BRIEF - 5 sentences maximum for technical explanations\n"
+            "3. Focus on the most important changes when explaining preset selections\n"
+            "4. Use conversational language and avoid excessive technical jargon\n"
+            "5. For preset recommendations, explain how they benefit the PERSON'S specific hearing\n"
+            "6. Avoid listing every preset change - focus only on the most significant ones\n");
 }
 
 TEST(ReferenceDocuments, ThePromptJoinsContextSectionAndQuestion)

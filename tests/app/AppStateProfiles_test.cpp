@@ -4,6 +4,7 @@
 #include "support/AppStateAccess.h"
 #include "support/HearingProfileFiles.h"
 #include "support/LogCapture.h"
+#include "support/PosixOnly.h"
 #include "support/TempRoots.h"
 #include "support/UnreadableFile.h"
 
@@ -13,8 +14,6 @@
 #include <functional>
 #include <iostream>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace testsupport;
 
@@ -298,20 +297,21 @@ TEST_F(AppStateProfileLoad, LoadsBothLibraryTreesAndChoosesProfiles)
         const juce::ScopedLock lock(appState.getLock());
         const auto list = appState.getHearingProfilesTree();
         ASSERT_EQ(list.getNumChildren(), 5);
-        EXPECT_EQ(pathOf(list.getChild(0)), "Other/Legacy") << "the \"profile\" tree comes first";
+        EXPECT_EQ(pathOf(list.getChild(0)), profileId("Other/Legacy")) << "the \"profile\" tree comes first";
     }
 
-    EXPECT_NEAR(appState.getProfileDriveValue("User/Default/Newer"), 5.2750072f, 1e-6);
-    EXPECT_NEAR(appState.getProfileDriveValue("Factory/Default/h_factory_09"), 8.2 + 2.8 * 0.2, 1e-3);
+    EXPECT_NEAR(appState.getProfileDriveValue(profileId("User/Default/Newer")), 5.2750072f, 1e-6);
+    EXPECT_NEAR(appState.getProfileDriveValue(profileId("Factory/Default/h_factory_09")), 8.2 + 2.8 * 0.2,
+                1e-3);
     EXPECT_EQ(appState.getHearingProfileData("Newer").limiterCategory, 2);
     EXPECT_EQ(appState.getHearingProfileData("Legacy").freqReducedClean.size(), 0);
 
     // Newest mode after a load: profile 1 the newest user profile, profile 2 factory profile 10.
-    EXPECT_EQ(appState.getActiveHearingProfile1(), "User/Default/Newer");
-    EXPECT_EQ(appState.getActiveHearingProfile2(), "Factory/Default/h_factory_10");
-    EXPECT_EQ(appState.getFactoryHearingProfile(), "Factory/Default/h_factory_10");
-    EXPECT_EQ(rootText(AppStateIds::randomProfile), "Factory/Default/h_factory_10");
-    EXPECT_EQ(rootText(AppStateIds::newestProfile), "User/Default/Newer");
+    EXPECT_EQ(appState.getActiveHearingProfile1(), profileId("User/Default/Newer"));
+    EXPECT_EQ(appState.getActiveHearingProfile2(), profileId("Factory/Default/h_factory_10"));
+    EXPECT_EQ(appState.getFactoryHearingProfile(), profileId("Factory/Default/h_factory_10"));
+    EXPECT_EQ(rootText(AppStateIds::randomProfile), profileId("Factory/Default/h_factory_10"));
+    EXPECT_EQ(rootText(AppStateIds::newestProfile), profileId("User/Default/Newer"));
 
     // A rescan that finds nothing empties the list and keeps the choices.
     shared().getChildFile("lib/profile").deleteRecursively();
@@ -320,12 +320,13 @@ TEST_F(AppStateProfileLoad, LoadsBothLibraryTreesAndChoosesProfiles)
     appState.initHearingProfileState();
     EXPECT_TRUE(emptyLog.contains("Error: No hearing profile files found"));
     EXPECT_EQ(appState.getHearingProfilesTree().getNumChildren(), 0);
-    EXPECT_EQ(appState.getActiveHearingProfile1(), "User/Default/Newer");
-    EXPECT_EQ(appState.getActiveHearingProfile2(), "Factory/Default/h_factory_10");
+    EXPECT_EQ(appState.getActiveHearingProfile1(), profileId("User/Default/Newer"));
+    EXPECT_EQ(appState.getActiveHearingProfile2(), profileId("Factory/Default/h_factory_10"));
 }
 
 TEST_F(AppStateProfileLoad, LinkLoopInTheLibraryIsNotFollowedForever)
 {
+    KAVO_SKIP_ON_WINDOWS(testsupport::noSymbolicLinksOnWindows);
     writeLibraryProfile(shared(), "User/Default/Only", referenceRows());
     const auto link = shared().getChildFile("lib/profile/User/Default/loop");
     ASSERT_TRUE(shared().getChildFile("lib/profile").createSymbolicLink(link, true));
@@ -347,18 +348,16 @@ TEST_F(AppStateProfileLoad, HostileEntriesInTheLibraryAreLoggedAndNeverLoaded)
         juce::String fileName;
         std::function<bool(const juce::File&)> make;
         juce::String logReason; // what the log line gives after the path; empty: the hidden-file line
+        const char* windowsLacks = nullptr;
     };
     const auto profileText = makeProfileCsv(referenceRows(30, 30));
     const std::vector<Row> rows{
-        {"a FIFO", "pipe.csv",
-         [](const juce::File& f) { return ::mkfifo(f.getFullPathName().toRawUTF8(), 0644) == 0; },
-         "is not a regular file"},
+        {"a FIFO", "pipe.csv", testsupport::makeFifo, "is not a regular file",
+         testsupport::noSpecialFilesOnWindows},
         {"a link to /dev/zero", "zero.csv",
          [](const juce::File& f) { return juce::File("/dev/zero").createSymbolicLink(f, true); },
-         "is not a regular file"},
-        {"a huge file", "huge.csv",
-         [](const juce::File& f)
-         { return f.create().wasOk() && ::truncate(f.getFullPathName().toRawUTF8(), 64 * 1024 * 1024) == 0; },
+         "is not a regular file", testsupport::noSpecialFilesOnWindows},
+        {"a huge file", "huge.csv", [](const juce::File& f) { return makeFileOfSize(f, 64 * 1024 * 1024); },
          "larger than 1048576 bytes"},
         {"an orphan temporary file, newer than every profile",
          ".Crashed.tmp-4242-1-9f.csv",
@@ -374,18 +373,23 @@ TEST_F(AppStateProfileLoad, HostileEntriesInTheLibraryAreLoggedAndNeverLoaded)
          "cannot be opened: Permission denied"},
     };
     for (const auto& row : rows)
-        ASSERT_TRUE(row.make(folder.getChildFile(row.fileName))) << row.what;
+        if (!leaveOutOnWindows(row.what, row.windowsLacks))
+            ASSERT_TRUE(row.make(folder.getChildFile(row.fileName))) << row.what;
 
     UnreadableFile locked(folder.getChildFile("locked.csv"));
-    if (!locked.isEffective())
+    const bool lockedChecked = locked.isEffective();
+    if (!lockedChecked)
+    {
         std::cout << "note: the unreadable-file row is not checked: this user reads every file\n";
+        folder.getChildFile("locked.csv").deleteFile(); // it would load as a good profile
+    }
 
     LogCapture log;
     appState.initHearingProfileState();
 
     for (const auto& row : rows)
     {
-        if (row.fileName == "locked.csv" && !locked.isEffective())
+        if ((row.fileName == "locked.csv" && !lockedChecked) || (onWindows && row.windowsLacks != nullptr))
             continue;
         const auto path = folder.getChildFile(row.fileName).getFullPathName();
         const auto expected = row.logReason.isEmpty()
@@ -399,9 +403,9 @@ TEST_F(AppStateProfileLoad, HostileEntriesInTheLibraryAreLoggedAndNeverLoaded)
         const juce::ScopedLock lock(appState.getLock());
         const auto list = appState.getHearingProfilesTree();
         ASSERT_EQ(list.getNumChildren(), 1);
-        EXPECT_EQ(pathOf(list.getChild(0)), "User/Default/Good");
+        EXPECT_EQ(pathOf(list.getChild(0)), profileId("User/Default/Good"));
     }
-    EXPECT_EQ(appState.getActiveHearingProfile1(), "User/Default/Good");
+    EXPECT_EQ(appState.getActiveHearingProfile1(), profileId("User/Default/Good"));
 }
 
 // What a scan logs for the files: from "Found ..." up to the closing line.
@@ -543,7 +547,8 @@ TEST(HearingProfileFiles, FilesThatCannotBeReadAreLoggedAndGiveNoRows)
     const auto text = makeProfileCsv(referenceRows(10, 10));
 
     const auto fifo = folder.getChildFile("pipe.csv");
-    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0644), 0);
+    if (!onWindows)
+        ASSERT_TRUE(makeFifo(fifo));
     const auto locked = writeTextFile(folder, "locked.csv", text);
     const UnreadableFile unreadable(locked);
 
@@ -551,6 +556,8 @@ TEST(HearingProfileFiles, FilesThatCannotBeReadAreLoggedAndGiveNoRows)
     {
         if (file == locked && !unreadable.isEffective())
             continue; // this user reads every file
+        if (file == fifo && leaveOutOnWindows("a FIFO", noSpecialFilesOnWindows))
+            continue;
         LogCapture log;
         const auto profile = HearingProfileUtilities::readProfile(file);
         EXPECT_TRUE(log.containsSubstring("Error: Cannot read profile file " + file.getFullPathName() + ": "))

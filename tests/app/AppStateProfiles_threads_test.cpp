@@ -21,8 +21,9 @@ TEST(AppStateProfilesThreads, RescanWhileWorkersReadStaysConsistent)
     ScopedProfileStateReset stateReset;
     addDriveLimiterPresets();
 
-    const juce::StringArray users{"Server/account/A", "User/Default/B"};
-    const juce::StringArray factories{"Factory/Default/h_factory_09", "Factory/Default/h_factory_10"};
+    const juce::StringArray users{profileId("Server/account/A"), profileId("User/Default/B")};
+    const juce::StringArray factories{profileId("Factory/Default/h_factory_09"),
+                                      profileId("Factory/Default/h_factory_10")};
     juce::int64 time = 1600000000000;
     for (const auto& id : users)
         writeLibraryProfile(roots.shared(), id, referenceRows(5, 5), time += 1000);

@@ -1,8 +1,13 @@
 #include "app/ProcessUtils.h"
+#include "support/ChildPrograms.h"
+#include "support/FakeCurl.h"
 #include "support/LogCapture.h"
+#include "support/PosixOnly.h"
 #include "support/TempRoots.h"
 
 #include <gtest/gtest.h>
+
+namespace programs = testsupport::childprograms;
 
 TEST(ProcessUtils, SplitsAtBlanksOutsideQuotes)
 {
@@ -32,10 +37,13 @@ TEST(ProcessUtils, SplitsAtBlanksOutsideQuotes)
 TEST(ProcessUtils, ExitCodesPassThrough)
 {
     testsupport::LogCapture log;
-    EXPECT_EQ(ProcessUtils::runCommandSilentlyBlocking("sh -c \"echo hello; exit 0\""), 0);
-    EXPECT_EQ(ProcessUtils::runCommandSilentlyBlocking("sh -c \"exit 42\""), 42);
+    const auto exit42 = programs::asCommandLine(programs::exitingWith(42));
+    EXPECT_EQ(ProcessUtils::runCommandSilentlyBlocking(
+                  programs::asCommandLine(programs::talkingThenExitingWith(0))),
+              0);
+    EXPECT_EQ(ProcessUtils::runCommandSilentlyBlocking(exit42), 42);
 
-    EXPECT_TRUE(log.contains("Executing command silently: sh -c \"exit 42\""));
+    EXPECT_TRUE(log.contains("Executing command silently: " + exit42));
     EXPECT_TRUE(log.contains("Command completed with exit code: 0"));
     EXPECT_TRUE(log.contains("Command completed with exit code: 42"));
 }
@@ -46,16 +54,19 @@ TEST(ProcessUtils, FailuresGiveMinusOne)
     {
         const char* command;
         const char* reasonLine;
+        const char* windowsLacks = nullptr;
     };
     const Case cases[] = {
         {"kavo-no-such-program-xyz --flag", "Failed to start process"},
         {"", "Failed to start process"},
         {"   ", "Failed to start process"},
-        {"sh -c \"kill -9 $$\"", "Process ended by signal 9"},
+        {"sh -c \"kill -9 $$\"", "Process ended by signal 9", testsupport::noSignalsOnWindows},
     };
 
     for (const auto& c : cases)
     {
+        if (testsupport::leaveOutOnWindows(c.command, c.windowsLacks))
+            continue;
         testsupport::LogCapture log;
         EXPECT_EQ(ProcessUtils::runCommandSilentlyBlocking(c.command), -1) << c.command;
         EXPECT_TRUE(log.contains(c.reasonLine)) << c.command;
@@ -66,11 +77,9 @@ TEST(ProcessUtils, FailuresGiveMinusOne)
 TEST(ProcessUtils, QuotedTokensReachTheChildWhole)
 {
     testsupport::TempRoots roots;
-    const auto out = roots.temp().getChildFile("count.txt");
-    // $# counts the arguments after $0: "a b" and c.
-    const auto command = "sh -c \"echo $# > " + out.getFullPathName() + "\" zero \"a b\" c";
-    ASSERT_EQ(ProcessUtils::runCommandSilentlyBlocking(command), 0);
-    EXPECT_EQ(out.loadFileAsString().trim(), "2");
+    testsupport::FakeCurl curl(roots.root().getChildFile("fakebin"));
+    ASSERT_EQ(ProcessUtils::runCommandSilentlyBlocking("curl zero \"a b\" c \"\" d"), 0);
+    EXPECT_EQ(curl.arguments(1), (juce::StringArray{"zero", "a b", "c", "d"}));
 }
 
 TEST(ProcessUtils, SecretsNeverReachTheLog)
@@ -88,17 +97,22 @@ TEST(ProcessUtils, ArgumentListReachesTheChildUnsplit)
 {
     testsupport::TempRoots roots;
     testsupport::LogCapture log;
-    const auto out = roots.temp().getChildFile("args.txt");
+    testsupport::FakeCurl curl(roots.root().getChildFile("fakebin"));
+    curl.answerWith("the answer");
+    const auto out = roots.temp().getChildFile("answer.txt");
 
     // Blanks, quotes, backslashes, shell characters and an empty word each arrive as one argument.
-    const juce::StringArray arguments{"printf", "[%s]", "a b", "\"q\"", "back\\slash", "$(id);`x`|&", ""};
+    const juce::StringArray arguments{"curl", "a b", "\"q\"", "back\\slash", "", "$(id);`x`|&", "tail\\"};
     ProcessUtils::RunOptions options;
     options.stdoutFile = out;
     ASSERT_EQ(ProcessUtils::runArgumentsSilentlyBlocking(arguments, options), 0);
-    EXPECT_EQ(out.loadFileAsString(), "[a b][\"q\"][back\\slash][$(id);`x`|&][]");
+    juce::StringArray received{"curl"};
+    received.addArray(curl.arguments(1));
+    EXPECT_EQ(received, arguments);
+    EXPECT_EQ(out.loadFileAsString(), "the answer");
 
     EXPECT_TRUE(
-        log.contains(R"(Executing command silently: printf [%s] "a b" "\"q\"" back\slash $(id);`x`|& "")"));
+        log.contains(R"(Executing command silently: curl "a b" "\"q\"" back\slash "" $(id);`x`|& tail\)"));
     EXPECT_TRUE(log.contains("Command completed with exit code: 0"));
 }
 
@@ -107,11 +121,12 @@ TEST(ProcessUtils, ArgumentListHonoursItsTimeLimit)
     testsupport::LogCapture log;
     ProcessUtils::RunOptions options;
     options.timeoutMs = 200;
-    EXPECT_EQ(ProcessUtils::runArgumentsSilentlyBlocking({"sleep", "30"}, options), -1);
+    EXPECT_EQ(ProcessUtils::runArgumentsSilentlyBlocking(programs::runningForever(), options), -1);
     EXPECT_TRUE(log.contains("Process timed out"));
     EXPECT_TRUE(log.contains("Command completed with exit code: -1"));
 
-    EXPECT_EQ(ProcessUtils::runArgumentsSilentlyBlocking({"sh", "-c", "exit 5"}, options), 5);
+    options.timeoutMs = 10000;
+    EXPECT_EQ(ProcessUtils::runArgumentsSilentlyBlocking(programs::exitingWith(5), options), 5);
     EXPECT_EQ(ProcessUtils::runArgumentsSilentlyBlocking({"kavo-no-such-program-xyz"}), -1);
 }
 

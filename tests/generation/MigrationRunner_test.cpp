@@ -2,12 +2,12 @@
 #include "generation/MigrationRunner.h"
 #include "generation/MigrationScanner.h"
 #include "support/LogCapture.h"
+#include "support/PosixOnly.h"
 #include "support/TempRoots.h"
 #include "support/UnwritableFolder.h"
 
 #include <gtest/gtest.h>
 #include <set>
-#include <sys/stat.h>
 
 namespace
 {
@@ -173,6 +173,7 @@ TEST(MigrationRunner, WithoutBackupAnExistingDestinationIsLeftAloneAndTheRowSkip
 
 TEST(MigrationRunner, DestinationFolderLinkedToTheSourceFolderLosesNothing)
 {
+    KAVO_SKIP_ON_WINDOWS(testsupport::noSymbolicLinksOnWindows);
     const juce::String selfReason =
         "the destination is this file itself (a linked folder leads back to the old folder)";
 
@@ -239,6 +240,7 @@ TEST(MigrationRunner, DestinationFolderLinkedToTheSourceFolderLosesNothing)
 
 TEST(MigrationRunner, ASourceThatBecameAFifoIsSkippedWithoutWaitingOnIt)
 {
+    KAVO_SKIP_ON_WINDOWS(testsupport::noSpecialFilesOnWindows);
     for (const bool createBackup : {true, false})
     {
         SCOPED_TRACE(createBackup ? "with backup" : "without backup");
@@ -251,7 +253,7 @@ TEST(MigrationRunner, ASourceThatBecameAFifoIsSkippedWithoutWaitingOnIt)
         {
             const auto file = tree.old(path);
             ASSERT_TRUE(file.deleteFile());
-            ASSERT_EQ(::mkfifo(file.getFullPathName().toRawUTF8(), 0644), 0);
+            ASSERT_TRUE(testsupport::makeFifo(file));
         }
 
         const auto result = MigrationRunner(input, {}).run();

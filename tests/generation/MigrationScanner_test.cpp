@@ -1,16 +1,16 @@
 #include "generation/MigrationFixture.h"
 #include "generation/MigrationScanner.h"
 #include "support/LogCapture.h"
+#include "support/PosixOnly.h"
 #include "support/TempRoots.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace
 {
 struct ExpectedRow
 {
-    const char* category;
+    juce::String category;
     const char* fileName;
     bool destinationExists;
     const char* destinationBelowShared;
@@ -29,7 +29,9 @@ TEST(MigrationScanner, ListsTheUsersFilesInCategoryThenNameOrder)
         {"Preset/Full", "B.yaml", true, "preset/Kavo/full/User/B.yaml"},
         {"Preset/Full", "My.YAML", false, "preset/Kavo/full/User/My.YAML"},
         {"Preset/Full", "a.yaml", false, "preset/Kavo/full/User/a.yaml"},
-        {"Preset/Full/Live/Drums", "Kick.yaml", false, "preset/Kavo/full/User/Live/Drums/Kick.yaml"},
+        // Below the label, the sub-folder path has the system's separators.
+        {"Preset/Full/Live" + juce::File::getSeparatorString() + "Drums", "Kick.yaml", false,
+         "preset/Kavo/full/User/Live/Drums/Kick.yaml"},
         {"Preset/Sub/Base", "Same.yaml", false, "preset/Kavo/sub/base/User/Same.yaml"},
         {"Preset/Sub/Conv", "Same.yaml", false, "preset/Kavo/sub/conv/User/Same.yaml"},
         {"Preset/Sub/Limiter", "Broken.yaml", false, "preset/Kavo/sub/limiter/User/Broken.yaml"},
@@ -66,6 +68,7 @@ TEST(MigrationScanner, ListsNothingWithoutTheOldProductRoot)
 
 TEST(MigrationScanner, DoesNotEnterASearchedFolderThroughALink)
 {
+    KAVO_SKIP_ON_WINDOWS(testsupport::noSymbolicLinksOnWindows);
     testsupport::TempRoots roots;
     const auto elsewhere = roots.root().getChildFile("elsewhere");
     elsewhere.getChildFile("User/Linked.yaml").create();
@@ -101,10 +104,13 @@ TEST(MigrationScanner, ListsOnlyRegularVisibleFilesAndLogsTheOthers)
     };
     for (const auto& row : rows)
     {
+        if (testsupport::leaveOutOnWindows(row.what,
+                                           row.isFifo ? testsupport::noSpecialFilesOnWindows : nullptr))
+            continue;
         const auto file = tree.old(row.relativePath);
         file.getParentDirectory().createDirectory();
         ASSERT_TRUE(row.isFifo
-                        ? ::mkfifo(file.getFullPathName().toRawUTF8(), 0644) == 0
+                        ? testsupport::makeFifo(file)
                         : file.replaceWithText(testsupport::MigrationFixtureTree::preset("x", "hc_on: ON")))
             << row.what;
     }
@@ -118,7 +124,7 @@ TEST(MigrationScanner, ListsOnlyRegularVisibleFilesAndLogsTheOthers)
         const auto path = tree.old(row.relativePath).getFullPathName();
         for (const auto& item : items)
             EXPECT_NE(item.sourcePath, path) << row.what;
-        if (row.isFifo)
+        if (row.isFifo && !testsupport::onWindows)
         {
             EXPECT_TRUE(log.contains("PresetMigration: Skipping " + path + ": not a regular file"))
                 << row.what;

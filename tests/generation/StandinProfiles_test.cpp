@@ -3,6 +3,7 @@
 #include "hearing/HearingProfileUtilities.h"
 #include "support/GeneratorHarness.h"
 #include "support/MessagePump.h"
+#include "support/PosixOnly.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -35,6 +36,7 @@ const juce::StringArray standinNames{"h_factory_07.csv", "h_factory_08.csv", "h_
 
 TEST(StandinProfiles, InstallScriptFillsOnlyAnEmptyFactoryFolder)
 {
+    KAVO_SKIP_ON_WINDOWS("the install script is a shell script of the Linux run command");
     const testsupport::TempRoots roots;
 
     ASSERT_EQ(runInstallScript(), 0);
@@ -80,14 +82,18 @@ TEST(StandinProfiles, AreFullAudiogramsThatSpanTheFourCorrectionCategories)
     appState.initHearingProfileState();
     for (const auto& name : standinNames)
         EXPECT_GT(appState.getHearingProfileData("Factory/Default/" + name).driveValue, 0.0f) << name;
-    EXPECT_EQ(appState.getActiveHearingProfile2(), "Factory/Default/h_factory_10");
+    EXPECT_EQ(appState.getActiveHearingProfile2(), testsupport::profileId("Factory/Default/h_factory_10"));
 }
 
 TEST(StandinProfiles, AFreshMachineGeneratesAPresetWithoutAnAccount)
 {
     const testsupport::ScopedProfileStateReset reset;
     testsupport::MainComponentHarness harness; // signed out, no saved token, no server
-    ASSERT_EQ(runInstallScript(), 0);
+    // The Linux run command installs them with its script; on Windows the plug-in's installer does.
+    if (testsupport::onWindows)
+        testsupport::copyStandinProfiles(harness.roots.shared());
+    else
+        ASSERT_EQ(runInstallScript(), 0);
 
     auto& window = harness.component();
     ASSERT_FALSE(AppState::getInstance().isLoggedIn());
@@ -104,6 +110,7 @@ TEST(StandinProfiles, AFreshMachineGeneratesAPresetWithoutAnAccount)
 
     const auto written = autoFolder.findChildFiles(juce::File::findFiles, false, "AUTO_*.yaml");
     ASSERT_EQ(written.size(), 1);
-    EXPECT_TRUE(written.getFirst().loadFileAsString().contains("Factory/Default/h_factory_"));
+    EXPECT_TRUE(
+        written.getFirst().loadFileAsString().contains(testsupport::profileId("Factory/Default/h_factory_")));
 }
 } // namespace

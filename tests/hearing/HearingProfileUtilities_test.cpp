@@ -47,7 +47,7 @@ TEST_F(HearingProfileAnalysis, ProfileEqualToReferenceHasNoLossCategoryOneAndThe
     const auto profile = HearingProfileUtilities::processHearingProfile(file, {}, nullptr);
 
     EXPECT_EQ(profile.name, "Test 1");
-    EXPECT_EQ(profile.profilePath, "Server/account/Test 1");
+    EXPECT_EQ(profile.profilePath, profileId("Server/account/Test 1"));
     ASSERT_EQ(profile.freqReducedClean.size(), ReferenceData::numBands);
     ASSERT_EQ(profile.leftHearingLossData.size(), ReferenceData::numBands);
     ASSERT_EQ(profile.rightHearingLossData.size(), ReferenceData::numBands);
@@ -214,7 +214,7 @@ TEST_F(HearingProfileAnalysis, MissingFileGivesDefaultRecordButProcessingStillNa
 
     const auto processed = HearingProfileUtilities::processHearingProfile(file, {}, nullptr);
     EXPECT_EQ(processed.name, "none");
-    EXPECT_EQ(processed.profilePath, "User/none");
+    EXPECT_EQ(processed.profilePath, profileId("User/none"));
     EXPECT_EQ(processed.limiterCategory, 1);
     EXPECT_FLOAT_EQ(processed.driveValue, 2.29111f);
 }
@@ -383,13 +383,13 @@ TEST(HearingProfilePath, FromFilePath)
     struct Case
     {
         const char* path;
-        const char* expected;
+        juce::String expected;
     };
     const Case cases[] = {
-        {"/data/Corvane/shared/lib/profile/Server/account/Test 1.csv", "Server/account/Test 1"},
-        {"/data/Corvane/shared/profile/User/old.csv", "User/old"},
+        {"/data/Corvane/shared/lib/profile/Server/account/Test 1.csv", profileId("Server/account/Test 1")},
+        {"/data/Corvane/shared/profile/User/old.csv", profileId("User/old")},
         {"/data/lib/profile/a/lib/profile/b.csv", "b"},
-        {"/data/shared/lib/profile/User/Loud.CSV", "User/Loud"},
+        {"/data/shared/lib/profile/User/Loud.CSV", profileId("User/Loud")},
         {"/data/lib\\profile\\Factory\\Default\\h_factory_10.csv", "Factory\\Default\\h_factory_10"},
         {"/data/elsewhere/plain.csv", "plain"},
     };
@@ -406,7 +406,7 @@ TEST_F(HearingProfileAnalysis, ProgressCallbackGetsTheStepsAndDisplayNameWins)
         file, "Shown", [&progress](const juce::String& text) { progress.add(text); });
 
     EXPECT_EQ(profile.name, "Shown");
-    EXPECT_EQ(profile.profilePath, "Factory/Default/h_factory_10");
+    EXPECT_EQ(profile.profilePath, profileId("Factory/Default/h_factory_10"));
     EXPECT_EQ(profile.limiterCategory, 4);
     EXPECT_NEAR(profile.driveValue, 11.0f, 1e-5);
     ASSERT_EQ(progress.size(), 2);

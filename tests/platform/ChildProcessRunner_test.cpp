@@ -1,22 +1,33 @@
 #include "platform/ChildProcessRunner.h"
+#include "platform/FileReplacement.h"
+#include "support/ChildPrograms.h"
+#include "support/PosixOnly.h"
 
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#if !JUCE_WINDOWS
+#include <cerrno>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 namespace
 {
 using Runner = platform::ChildProcessRunner;
 using Outcome = Runner::Outcome;
+namespace programs = testsupport::childprograms;
 
+// Windows keeps no ended children around: closing the process handle releases them.
 bool hasUnreapedChildren()
 {
+#if JUCE_WINDOWS
+    return false;
+#else
     int status = 0;
     return !(::waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD);
+#endif
 }
 } // namespace
 
@@ -27,12 +38,13 @@ TEST(ChildProcessRunner, ReportsHowTheChildEnded)
         juce::StringArray arguments;
         Outcome outcome;
         int code;
+        const char* windowsLacks = nullptr;
     };
     const Case cases[] = {
-        {{"true"}, Outcome::exited, 0},
-        {{"sh", "-c", "exit 3"}, Outcome::exited, 3},
-        {{"sh", "-c", "echo lots of output; echo more >&2; exit 0"}, Outcome::exited, 0},
-        {{"sh", "-c", "kill -9 $$"}, Outcome::signalled, 9},
+        {programs::exitingWith(0), Outcome::exited, 0},
+        {programs::exitingWith(3), Outcome::exited, 3},
+        {programs::talkingThenExitingWith(0), Outcome::exited, 0},
+        {{"sh", "-c", "kill -9 $$"}, Outcome::signalled, 9, testsupport::noSignalsOnWindows},
         {{"kavo-no-such-program-xyz"}, Outcome::failedToStart, -1},
         {{}, Outcome::failedToStart, -1},
         {{""}, Outcome::failedToStart, -1},
@@ -40,6 +52,8 @@ TEST(ChildProcessRunner, ReportsHowTheChildEnded)
 
     for (const auto& c : cases)
     {
+        if (testsupport::leaveOutOnWindows(c.arguments.joinIntoString(" ").toRawUTF8(), c.windowsLacks))
+            continue;
         const auto result = Runner::run(c.arguments, 10000);
         EXPECT_EQ(result.outcome, c.outcome) << c.arguments.joinIntoString(" ");
         EXPECT_EQ(result.exitCode, c.code) << c.arguments.joinIntoString(" ");
@@ -51,7 +65,7 @@ TEST(ChildProcessRunner, ReportsHowTheChildEnded)
 TEST(ChildProcessRunner, KillsAndReapsAChildPastTheLimit)
 {
     const auto started = juce::Time::getMillisecondCounter();
-    const auto result = Runner::run({"sleep", "30"}, 300);
+    const auto result = Runner::run(programs::runningForever(), 300);
     const auto elapsed = juce::Time::getMillisecondCounter() - started;
 
     EXPECT_EQ(result.outcome, Outcome::timedOut);
@@ -73,7 +87,7 @@ TEST(ChildProcessRunner, StopsWaitingWhenItsThreadIsAskedToExit)
         void run() override
         {
             startedEvent.signal();
-            result = Runner::run({"sleep", "30"}, 30000);
+            result = Runner::run(programs::runningForever(), 30000);
         }
         Runner::Result& result;
         juce::WaitableEvent& startedEvent;
@@ -91,8 +105,8 @@ TEST(ChildProcessRunner, StopsWaitingWhenItsThreadIsAskedToExit)
 
 TEST(ChildProcessRunner, ChildHasNoStandardInput)
 {
-    // With stdin from /dev/null, reading it ends at once instead of waiting for the limit.
-    const auto result = Runner::run({"sh", "-c", "read line; exit 7"}, 5000);
+    // With stdin from the null device, reading it ends at once instead of waiting for the limit.
+    const auto result = Runner::run(programs::readingInputThenExitingWith(7), 5000);
     EXPECT_EQ(result.outcome, Outcome::exited);
     EXPECT_EQ(result.exitCode, 7);
 }
@@ -101,7 +115,16 @@ TEST(ChildProcessRunner, AChattyChildNeverStallsOnItsOutput)
 {
     // Megabytes on both streams: a pipe nobody reads would fill after 64 KiB and stall the child until
     // the limit.
-    const juce::StringArray chatty{"sh", "-c", "head -c 4000000 /dev/zero; head -c 4000000 /dev/zero >&2"};
+    const auto megabytes = juce::File::createTempFile("chatty-in");
+    {
+        juce::FileOutputStream stream(megabytes);
+        ASSERT_TRUE(stream.openedOk());
+        // Text without line ends, so that a program that copies text (cmd's "type") copies it unchanged.
+        juce::HeapBlock<char> bytes(4000000);
+        std::fill(bytes.get(), bytes.get() + 4000000, 'x');
+        ASSERT_TRUE(stream.write(bytes.get(), 4000000));
+    }
+    const auto chatty = programs::copyingToBothStreams(megabytes);
     EXPECT_EQ(Runner::run(chatty, 60000).outcome, Outcome::exited);
 
     Runner::Options toFile;
@@ -111,6 +134,7 @@ TEST(ChildProcessRunner, AChattyChildNeverStallsOnItsOutput)
     EXPECT_EQ(result.outcome, Outcome::exited);
     EXPECT_EQ(toFile.stdoutFile.getSize(), 4000000);
     toFile.stdoutFile.deleteFile();
+    megabytes.deleteFile();
 }
 
 TEST(ChildProcessRunner, StdoutFileIsFreshAndOwnerOnly)
@@ -119,11 +143,14 @@ TEST(ChildProcessRunner, StdoutFileIsFreshAndOwnerOnly)
     ASSERT_TRUE(folder.createDirectory());
     const auto out = folder.getChildFile("answer.json");
     const auto elsewhere = folder.getChildFile("elsewhere.txt");
+    const auto answer = folder.getChildFile("source.json");
+    ASSERT_TRUE(answer.replaceWithText("{\"token\":\"new\"}"));
 
     struct Case
     {
         const char* name;
         std::function<void()> prepare;
+        const char* windowsLacks = nullptr;
     };
     const Case cases[] = {
         {"no file yet", [&] {}},
@@ -131,41 +158,40 @@ TEST(ChildProcessRunner, StdoutFileIsFreshAndOwnerOnly)
          [&]
          {
              out.replaceWithText("an older and much longer answer that must not survive");
-             ::chmod(out.getFullPathName().toRawUTF8(), 0644);
+             testsupport::setPermissionBits(out, 0644);
          }},
         {"link planted at the name",
          [&]
          {
              elsewhere.replaceWithText("keep me");
-             ASSERT_EQ(::symlink(elsewhere.getFullPathName().toRawUTF8(), out.getFullPathName().toRawUTF8()),
-                       0);
-         }},
+             ASSERT_TRUE(testsupport::makeSymbolicLink(elsewhere, out));
+         },
+         testsupport::noSymbolicLinksOnWindows},
     };
 
     for (const auto& c : cases)
     {
+        if (testsupport::leaveOutOnWindows(c.name, c.windowsLacks))
+            continue;
         c.prepare();
         Runner::Options options;
         options.timeoutMs = 10000;
         options.stdoutFile = out;
-        const auto result = Runner::run({"printf", "%s", "{\"token\":\"new\"}"}, options);
+        const auto result = Runner::run(programs::copyingToStdout(answer), options);
 
         EXPECT_TRUE(result.succeeded()) << c.name;
         EXPECT_EQ(out.loadFileAsString(), "{\"token\":\"new\"}") << c.name;
-        struct stat info
-        {
-        };
-        ASSERT_EQ(::lstat(out.getFullPathName().toRawUTF8(), &info), 0) << c.name;
-        EXPECT_TRUE(S_ISREG(info.st_mode)) << c.name;
-        EXPECT_EQ(info.st_mode & 0777, 0600u) << c.name;
+        EXPECT_TRUE(platform::isRegularFileNotLink(out)) << c.name;
+        EXPECT_TRUE(testsupport::hasPermissionBits(out, 0600)) << c.name;
         out.deleteFile();
     }
-    EXPECT_EQ(elsewhere.loadFileAsString(), "keep me");
+    if (!testsupport::onWindows)
+        EXPECT_EQ(elsewhere.loadFileAsString(), "keep me");
 
     // A stdout file that cannot be made: nothing starts.
     Runner::Options unwritable;
     unwritable.stdoutFile = folder.getChildFile("missing-folder/answer.json");
-    EXPECT_EQ(Runner::run({"true"}, unwritable).outcome, Outcome::failedToStart);
+    EXPECT_EQ(Runner::run(programs::exitingWith(0), unwritable).outcome, Outcome::failedToStart);
 
     folder.deleteRecursively();
 }
@@ -179,7 +205,7 @@ TEST(ChildProcessRunner, StopsWaitingWhenItsPoolJobIsAskedToExit)
         [&]
         {
             started.signal();
-            outcome = Runner::run({"sleep", "30"}, 30000).outcome;
+            outcome = Runner::run(programs::runningForever(), 30000).outcome;
         });
 
     ASSERT_TRUE(started.wait(5000));

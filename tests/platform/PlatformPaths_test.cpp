@@ -1,23 +1,15 @@
 #include "platform/PlatformPaths.h"
 #include "platform/PrivateTempFolder.h"
 #include "platform/SiblingTemporaryFile.h"
+#include "support/PosixOnly.h"
 #include "support/TempRoots.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <utility>
 
-namespace
-{
-mode_t modeOf(const juce::File& file)
-{
-    struct stat info
-    {
-    };
-    ::lstat(file.getFullPathName().toRawUTF8(), &info);
-    return info.st_mode & 0777;
-}
-} // namespace
+#if !JUCE_WINDOWS
+#include <unistd.h>
+#endif
 
 TEST(PlatformPaths, ProgramDataPathsMapOntoTheCommonFolder)
 {
@@ -28,6 +20,7 @@ TEST(PlatformPaths, ProgramDataPathsMapOntoTheCommonFolder)
     {
         const char* input;
         juce::File expected;
+        const char* windowsLacks = nullptr;
     };
     const Case cases[] = {
         {"C:/ProgramData/Corvane/shared/preset/Kavo/full/User/AUTO",
@@ -40,17 +33,20 @@ TEST(PlatformPaths, ProgramDataPathsMapOntoTheCommonFolder)
         {"D:/ProgramData/Corvane", {}},
         {"relative/path", {}},
         {"", {}},
-        {"/var/tmp/x", juce::File("/var/tmp/x")},
+        {"/var/tmp/x", juce::File("/var/tmp/x"), "a path without a drive names no folder on Windows"},
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ(platform::resolveProgramPath(c.input), c.expected) << c.input;
+        if (!testsupport::leaveOutOnWindows(c.input, c.windowsLacks))
+            EXPECT_EQ(platform::resolveProgramPath(c.input), c.expected) << c.input;
 
     EXPECT_EQ(platform::getSharedDataFolder(), common.getChildFile("Corvane/shared"));
 }
 
 TEST(PlatformPaths, CommonFolderFallsBackToXdgDataThenHome)
 {
+    KAVO_SKIP_ON_WINDOWS(
+        "Windows asks the shell for its common folder (see CommonFolderIsTheShellsProgramData)");
     testsupport::TempRoots roots;
     ::unsetenv("KAVO_PROGRAMDATA");
     EXPECT_EQ(platform::getCommonAppDataFolder(), roots.home().getChildFile(".local/share"));
@@ -67,6 +63,31 @@ TEST(PlatformPaths, UserFolderFollowsXdgConfigHome)
     testsupport::TempRoots roots;
     EXPECT_EQ(platform::getUserAppDataFolder(), roots.config());
 }
+
+#if JUCE_WINDOWS
+TEST(PlatformPaths, CommonFolderIsTheShellsProgramData)
+{
+    testsupport::TempRoots roots;
+    ::unsetenv("KAVO_PROGRAMDATA");
+    EXPECT_EQ(platform::getCommonAppDataFolder().getFullPathName(), "C:\\ProgramData");
+    EXPECT_EQ(platform::getSharedDataFolder().getFullPathName(), "C:\\ProgramData\\Corvane\\shared");
+    EXPECT_EQ(platform::resolveProgramPath("C:/ProgramData/Corvane/shared/preset/Kavo/full/User/AUTO")
+                  .getFullPathName(),
+              "C:\\ProgramData\\Corvane\\shared\\preset\\Kavo\\full\\User\\AUTO");
+}
+
+TEST(PlatformPaths, UserFolderIsAppDataElseTheShellsFolder)
+{
+    testsupport::TempRoots roots;
+    EXPECT_EQ(platform::getUserAppDataFolder(), roots.config());
+
+    ::unsetenv("APPDATA");
+    const auto shellFolder = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
+    EXPECT_TRUE(shellFolder.getFullPathName().endsWith("\\AppData\\Roaming"))
+        << shellFolder.getFullPathName();
+    EXPECT_EQ(platform::getUserAppDataFolder(), shellFolder);
+}
+#endif
 
 TEST(PlatformPaths, OutsideNamesBecomeOneSafeComponent)
 {
@@ -128,39 +149,52 @@ TEST(PrivateTempFolder, IsOwnerOnlyAndFilesAreWrittenOwnerOnly)
     testsupport::TempRoots roots;
     const auto folder = platform::getPrivateTempFolder();
     ASSERT_TRUE(folder.isDirectory());
+#if JUCE_WINDOWS
+    // The user's own temporary folder (TMP), which only its owner can read.
+    EXPECT_EQ(folder, roots.temp());
+#else
     EXPECT_TRUE(folder.isAChildOf(roots.temp()));
     EXPECT_EQ(folder.getFileName(), "kavo-" + juce::String((int) ::getuid()));
-    EXPECT_EQ(modeOf(folder), 0700u);
+#endif
+    EXPECT_TRUE(testsupport::hasPermissionBits(folder, 0700));
 
     const auto file = folder.getChildFile("body.json");
     ASSERT_TRUE(platform::writeOwnerOnlyFile(file, "{\"a\":1}"));
     EXPECT_EQ(file.loadFileAsString(), "{\"a\":1}");
-    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_TRUE(testsupport::hasPermissionBits(file, 0600));
+    ASSERT_TRUE(platform::writeOwnerOnlyFile(file, "{}"));
+    EXPECT_EQ(file.loadFileAsString(), "{}") << "rewritten whole";
 
     // A loose folder left by someone is tightened.
-    ::chmod(folder.getFullPathName().toRawUTF8(), 0755);
-    EXPECT_EQ(platform::getPrivateTempFolder(), folder);
-    EXPECT_EQ(modeOf(folder), 0700u);
+    if (testsupport::setPermissionBits(folder, 0755))
+    {
+        EXPECT_EQ(platform::getPrivateTempFolder(), folder);
+        EXPECT_TRUE(testsupport::hasPermissionBits(folder, 0700));
+    }
 }
 
 TEST(PrivateTempFolder, RefusesALinkInItsPlace)
 {
+    KAVO_SKIP_ON_WINDOWS("the user's temporary folder itself is used on Windows: no folder of ours to plant");
+#if !JUCE_WINDOWS
     testsupport::TempRoots roots;
     const auto elsewhere = roots.root().getChildFile("elsewhere");
     ASSERT_TRUE(elsewhere.createDirectory());
     const auto expected = roots.temp().getChildFile("kavo-" + juce::String((int) ::getuid()));
-    ASSERT_EQ(::symlink(elsewhere.getFullPathName().toRawUTF8(), expected.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE(testsupport::makeSymbolicLink(elsewhere, expected));
 
     EXPECT_EQ(platform::getPrivateTempFolder(), juce::File());
+#endif
 }
 
 TEST(PrivateTempFolder, OwnerOnlyWriteDoesNotFollowALink)
 {
+    KAVO_SKIP_ON_WINDOWS(testsupport::noSymbolicLinksOnWindows);
     testsupport::TempRoots roots;
     const auto target = roots.root().getChildFile("target.txt");
     ASSERT_TRUE(target.replaceWithText("keep"));
     const auto link = roots.temp().getChildFile("link.txt");
-    ASSERT_EQ(::symlink(target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE(testsupport::makeSymbolicLink(target, link));
 
     EXPECT_FALSE(platform::writeOwnerOnlyFile(link, "overwrite"));
     EXPECT_EQ(target.loadFileAsString(), "keep");

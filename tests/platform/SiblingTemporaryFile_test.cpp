@@ -1,22 +1,13 @@
+#include "platform/ProcessQueries.h"
 #include "platform/SiblingTemporaryFile.h"
+#include "support/PosixOnly.h"
+#include "support/ProcessHelpers.h"
 #include "support/TempRoots.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
-// The id of a process that has ended and been reaped.
-int endedProcessId()
-{
-    const auto pid = ::fork();
-    if (pid == 0)
-        ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return (int) pid;
-}
-
 juce::File writeFile(const juce::File& folder, const juce::String& name, juce::Time modified = {})
 {
     const auto file = folder.getChildFile(name);
@@ -48,8 +39,8 @@ TEST(SiblingTemporaryFile, StaleTemporariesOfOursAreRemovedAndNothingElse)
     const auto folder = roots.root().getChildFile("AUTO");
     ASSERT_TRUE(folder.createDirectory());
     const auto now = juce::Time::getCurrentTime();
-    const auto self = juce::String((int) ::getpid());
-    const auto ended = juce::String(endedProcessId());
+    const auto self = juce::String(platform::currentProcessId());
+    const auto ended = juce::String(testsupport::endedProcessId());
 
     struct Case
     {
@@ -73,12 +64,12 @@ TEST(SiblingTemporaryFile, StaleTemporariesOfOursAreRemovedAndNothingElse)
 
     // A link named like ours is not ours to remove.
     const auto link = folder.getChildFile(".D.yaml.tmp-" + ended + "-9-aa");
-    ASSERT_EQ(::symlink(folder.getChildFile("A.yaml").getFullPathName().toRawUTF8(),
-                        link.getFullPathName().toRawUTF8()),
-              0);
+    if (!testsupport::leaveOutOnWindows("a link named like ours", testsupport::noSymbolicLinksOnWindows))
+        ASSERT_TRUE(testsupport::makeSymbolicLink(folder.getChildFile("A.yaml"), link));
 
     EXPECT_EQ(platform::SiblingTemporaryFile::removeStaleTemporaries(folder), 3);
     for (const auto& c : cases)
         EXPECT_EQ(folder.getChildFile(c.name).exists(), !c.removed) << c.what;
-    EXPECT_TRUE(link.isSymbolicLink());
+    if (!testsupport::onWindows)
+        EXPECT_TRUE(link.isSymbolicLink());
 }

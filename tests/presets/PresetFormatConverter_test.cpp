@@ -1,14 +1,13 @@
 #include "presets/PresetFormatConverter.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
+#include "support/PosixOnly.h"
 #include "support/PresetFileText.h"
 #include "support/TempRoots.h"
 #include "support/UnwritableFolder.h"
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -227,24 +226,23 @@ TEST_F(ConverterFiles, HostileInputsAreRefusedWithoutReadingThem)
         juce::File input;
         std::function<bool(const juce::File&)> make;
         juce::String reason;
+        const char* windowsLacks = nullptr;
     };
     const std::vector<Row> rows{
-        {"a FIFO", oldRoot.getChildFile("full/User/pipe.yaml"),
-         [](const juce::File& f) { return ::mkfifo(f.getFullPathName().toRawUTF8(), 0644) == 0; },
-         "is not a regular file"},
+        {"a FIFO", oldRoot.getChildFile("full/User/pipe.yaml"), testsupport::makeFifo,
+         "is not a regular file", testsupport::noSpecialFilesOnWindows},
         {"a link to /dev/zero", oldRoot.getChildFile("full/User/zero.yaml"),
          [](const juce::File& f) { return juce::File("/dev/zero").createSymbolicLink(f, true); },
-         "is not a regular file"},
+         "is not a regular file", testsupport::noSpecialFilesOnWindows},
         {"a file over the limit", oldRoot.getChildFile("full/User/huge.yaml"),
          [](const juce::File& f)
-         {
-             return f.create().wasOk() && ::truncate(f.getFullPathName().toRawUTF8(),
-                                                     PresetFormatConverter::maxPresetFileBytes + 1) == 0;
-         },
+         { return testsupport::makeFileOfSize(f, PresetFormatConverter::maxPresetFileBytes + 1); },
          "larger than " + juce::String(PresetFormatConverter::maxPresetFileBytes) + " bytes"},
     };
     for (const auto& row : rows)
     {
+        if (testsupport::leaveOutOnWindows(row.what, row.windowsLacks))
+            continue;
         ASSERT_TRUE(row.make(row.input)) << row.what;
         testsupport::LogCapture log;
         EXPECT_FALSE(PresetFormatConverter::convertFile(row.input, output)) << row.what;
@@ -292,6 +290,7 @@ TEST_F(ConverterFiles, FailedWriteKeepsTheTarget)
 
 TEST_F(ConverterFiles, WriteFailingPartWayKeepsTheTarget)
 {
+    KAVO_SKIP_ON_WINDOWS(testsupport::noFileSizeLimitOnWindows);
     const auto input = writeOld("full/Big.yaml", oldFullPresetWithCrLf()); // converts to about 20 kB
     const auto output = newRoot.getChildFile("full/User/Big.yaml");
     output.getParentDirectory().createDirectory();

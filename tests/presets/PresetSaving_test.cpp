@@ -5,13 +5,13 @@
 #include "presets/PresetUtilities.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
+#include "support/PosixOnly.h"
 #include "support/PresetFileText.h"
+#include "support/ProcessHelpers.h"
 #include "support/TempRoots.h"
 #include "support/UnwritableFolder.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace
 {
@@ -176,6 +176,7 @@ TEST_F(PresetSaving, FailedSaveReportsFailureAndKeepsThePreviousFile)
 
 TEST_F(PresetSaving, WriteFailingPartWayKeepsThePreviousFile)
 {
+    KAVO_SKIP_ON_WINDOWS(testsupport::noFileSizeLimitOnWindows);
     const auto file = autoFolder.getChildFile("AUTO_A.yaml");
     ASSERT_TRUE(
         PresetUtilities::savePresetFile({{"smooth", "0.5"}}, "AUTO_A", {}, {}, {}, "base").isNotEmpty());
@@ -244,7 +245,7 @@ TEST(PresetSavingKilled, ChildIsKilledWhileWriting)
     juce::FileOutputStream stream(temporary.getFile());
     stream << "general:\n  scope: shared\n  type: pre";
     stream.flush();
-    ::raise(SIGKILL);
+    testsupport::killThisProcess();
 }
 
 TEST_F(PresetSaving, KilledSaveLeavesNoTemporaryFileAfterTheNextSave)
@@ -259,8 +260,7 @@ TEST_F(PresetSaving, KilledSaveLeavesNoTemporaryFileAfterTheNextSave)
          "--gtest_filter=PresetSavingKilled.ChildIsKilledWhileWriting"},
         60000);
     ::unsetenv("KAVO_KILLED_SAVE_TARGET");
-    ASSERT_EQ(child.outcome, platform::ChildProcessRunner::Outcome::signalled);
-    ASSERT_EQ(child.exitCode, SIGKILL);
+    ASSERT_TRUE(testsupport::wasKilled(child)) << child.exitCode;
     // The killed writer left its half-written file.
     ASSERT_EQ(autoFolder.getNumberOfChildFiles(juce::File::findFiles, "*"), 2);
 
@@ -299,19 +299,16 @@ TEST_F(PresetSaving, NamesUpToTheFileSystemLimitCanBeSaved)
 
 TEST_F(PresetSaving, ReplacingAFileKeepsItsPermissions)
 {
+    KAVO_SKIP_ON_WINDOWS(testsupport::noPermissionBitsOnWindows);
     const auto file = autoFolder.getChildFile("AUTO_A.yaml");
     ASSERT_TRUE(
         PresetUtilities::savePresetFile({{"hc_on", "ON"}}, "AUTO_A", {}, {}, {}, "full").isNotEmpty());
 
-    for (const mode_t mode : {0640u, 0664u, 0600u})
+    for (const unsigned mode : {0640u, 0664u, 0600u})
     {
-        ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), mode), 0);
+        ASSERT_TRUE(testsupport::setPermissionBits(file, mode));
         ASSERT_TRUE(
             PresetUtilities::savePresetFile({{"hc_on", "OFF"}}, "AUTO_A", {}, {}, {}, "full").isNotEmpty());
-        struct stat info
-        {
-        };
-        ASSERT_EQ(::stat(file.getFullPathName().toRawUTF8(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_TRUE(testsupport::hasPermissionBits(file, mode));
     }
 }

@@ -2,10 +2,10 @@
 #include "presets/FactoryPresetCatalog.h"
 #include "presets/PresetUtilities.h"
 #include "support/LogCapture.h"
+#include "support/PosixOnly.h"
 #include "support/TempRoots.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <limits>
 
@@ -57,7 +57,8 @@ TEST(PureTheoryDrive, StoredDriveOrFactoryFileOrRangeQuarter)
     const auto beyondFloat = factoryFile("f.yaml", "data:\n  lim_drive: 1e300\n");
     const auto missing = folder.getChildFile("missing.yaml");
     const auto fifo = folder.getChildFile("pipe.yaml");
-    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0644), 0);
+    if (!testsupport::onWindows)
+        ASSERT_TRUE(testsupport::makeFifo(fifo));
 
     const auto category2 = PresetUtilities::getPureTheoryCategory(5.0f);
     const struct
@@ -82,6 +83,8 @@ TEST(PureTheoryDrive, StoredDriveOrFactoryFileOrRangeQuarter)
 
     for (const auto& c : cases)
     {
+        if (c.file == fifo && testsupport::leaveOutOnWindows("a FIFO", testsupport::noSpecialFilesOnWindows))
+            continue;
         const auto drive = PresetUtilities::calculatePureTheoryDrive(category2, c.stored, c.file);
         const auto label = "stored " + juce::String(c.stored) + ", file " + c.file.getFileName();
         EXPECT_FLOAT_EQ(drive.baseDrive, c.base) << label;

@@ -5,7 +5,7 @@
 
 namespace testsupport
 {
-const juce::String GeneratorHarness::userProfileId = "User/Default/listener";
+const juce::String GeneratorHarness::userProfileId = profileId("User/Default/listener");
 
 juce::File getSourceFolder()
 {

@@ -22,6 +22,13 @@ std::vector<ProfileRow> referenceRows(double rightOffset = 0.0, double leftOffse
 juce::String makeProfileCsv(const std::vector<ProfileRow>& rows,
                             const juce::String& header = profileCsvHeader);
 
+// A profile id as the library scan gives it: the path below the library with the system's separators
+// (backslashes on Windows, e.g. "Factory\\Default\\h_factory_10"). Pass it with "/".
+inline juce::String profileId(const juce::String& slashSeparated)
+{
+    return slashSeparated.replaceCharacter('/', juce::File::getSeparatorChar());
+}
+
 // Writes the text to <folder>/<relativePath> (folders created) and returns the file.
 juce::File writeTextFile(const juce::File& folder, const juce::String& relativePath,
                          const juce::String& text);

@@ -124,7 +124,8 @@ TEST_F(Navigation, VisitingThePresetGeneratorClosesOpenDialogsAndRereadsTheProfi
     click(window.presetGeneratorButton);
 
     EXPECT_EQ(window.activeErrorDialog, nullptr);
-    EXPECT_EQ(AppState::getInstance().getActiveHearingProfile1(), "User/Default/new_listener");
+    EXPECT_EQ(AppState::getInstance().getActiveHearingProfile1(),
+              testsupport::profileId("User/Default/new_listener"));
 }
 
 TEST_F(Navigation, EachLinkOpensItsExactAddress)

@@ -1,9 +1,9 @@
 #include "support/LogCapture.h"
 #include "support/MainComponentHarness.h"
+#include "support/PosixOnly.h"
 #include "support/UnwritableFolder.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace
 {
@@ -40,6 +40,7 @@ TEST_F(WarningStates, LoadingEachKindOfFile)
         bool initialFlag;
         bool expectedFlag;
         const char* expectedLine; // nullptr: nothing logged after reading; "%file%" stands for the path
+        const char* windowsLacks = nullptr;
     } cases[] = {
         {"missing", [](const juce::File&) {}, false, false, "No saved warning states found"},
         {"a folder of that name", [](const juce::File& f) { f.createDirectory(); }, false, false,
@@ -62,15 +63,17 @@ TEST_F(WarningStates, LoadingEachKindOfFile)
         {"empty", [](const juce::File& f) { f.replaceWithText(""); }, false, false,
          "Failed to parse warning states data"},
         // Not waited on, not read without end.
-        {"a FIFO", [](const juce::File& f) { ::mkfifo(f.getFullPathName().toRawUTF8(), 0600); }, true, true,
-         "Cannot read warning states: %file%: is not a regular file"},
+        {"a FIFO", [](const juce::File& f) { testsupport::makeFifo(f); }, true, true,
+         "Cannot read warning states: %file%: is not a regular file", testsupport::noSpecialFilesOnWindows},
         {"a link to /dev/zero",
          [](const juce::File& f) { juce::File("/dev/zero").createSymbolicLink(f, true); }, true, true,
-         "Cannot read warning states: %file%: is not a regular file"},
+         "Cannot read warning states: %file%: is not a regular file", testsupport::noSpecialFilesOnWindows},
     };
 
     for (const auto& testCase : cases)
     {
+        if (testsupport::leaveOutOnWindows(testCase.name, testCase.windowsLacks))
+            continue;
         file().getParentDirectory().deleteRecursively();
         file().getParentDirectory().createDirectory();
         testCase.prepare(file());
@@ -102,11 +105,7 @@ TEST_F(WarningStates, SavingWritesThreeCrlfLinesOwnerOnlyThroughATemporaryFile)
         EXPECT_EQ(bytesOf(file()), juce::String("{\r\n  \"hasShownPresetGeneratorAlert\": ") +
                                        (flag ? "true" : "false") + "\r\n}");
 
-        struct stat info
-        {
-        };
-        ASSERT_EQ(::stat(file().getFullPathName().toRawUTF8(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_TRUE(testsupport::hasPermissionBits(file(), 0600));
 
         // No temporary file is left beside it.
         EXPECT_EQ(file().getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories |
@@ -153,8 +152,13 @@ TEST_F(WarningStates, AFolderInTheWayOfTheFileFailsTheSave)
 
 TEST_F(WarningStates, NothingIsWrittenAtTheRootWhenThePerUserFolderCannotBeFound)
 {
+#if JUCE_WINDOWS
+    const auto rootCompanion = juce::File("C:\\.kavo_studio_companion");
+    const auto rootConfigCompanion = juce::File("C:\\.config\\.kavo_studio_companion");
+#else
     const auto rootCompanion = juce::File("/.kavo_studio_companion");
     const auto rootConfigCompanion = juce::File("/.config/.kavo_studio_companion");
+#endif
     const bool existedBefore = rootCompanion.exists() || rootConfigCompanion.exists();
     ASSERT_FALSE(existedBefore) << "a companion folder at the root exists already";
 
@@ -163,6 +167,10 @@ TEST_F(WarningStates, NothingIsWrittenAtTheRootWhenThePerUserFolderCannotBeFound
         const char* name;
         std::function<void()> breakUserFolder;
     } cases[] = {
+#if JUCE_WINDOWS
+        // %APPDATA% names the root of the drive.
+        {"application-data folder is the drive root", [] { ::setenv("APPDATA", "C:\\", 1); }},
+#else
         // The per-user folder configured as the file-system root.
         {"config folder is the root",
          [this] {
@@ -170,6 +178,7 @@ TEST_F(WarningStates, NothingIsWrittenAtTheRootWhenThePerUserFolderCannotBeFound
          }},
         // No home folder at all: the platform would fall back to "/.config".
         {"no home folder", [] { ::setenv("HOME", "", 1); }},
+#endif
     };
 
     const auto home = harness.roots.home().getFullPathName();
@@ -183,6 +192,8 @@ TEST_F(WarningStates, NothingIsWrittenAtTheRootWhenThePerUserFolderCannotBeFound
         window.loadWarningStates();
 
         ::setenv("HOME", home.toRawUTF8(), 1);
+        if (testsupport::onWindows)
+            ::setenv("APPDATA", harness.roots.config().getFullPathName().toRawUTF8(), 1);
         harness.roots.config().getChildFile("user-dirs.dirs").deleteFile();
 
         EXPECT_EQ(MainComponent::getWarningStatesFile(), file()) << testCase.name;
