@@ -230,7 +230,9 @@ TEST_F(FakeCurlFixture, SignInBodyTravelsOwnerOnlyAndSecretFilesAreGoneAfterward
     EXPECT_EQ(curl.bodyText(1), request.body) << "byte-exact";
     EXPECT_EQ(juce::JSON::parse(curl.bodyText(1))["password"].toString(), awkwardPassword);
     if (!testsupport::onWindows) // no permission bits there
+    {
         EXPECT_EQ(curl.bodyMode(1), "600");
+    }
 
     EXPECT_FALSE(folder().getChildFile("login_payload.json").exists());
     EXPECT_FALSE(folder().getChildFile("login_response.json").exists());
@@ -251,7 +253,9 @@ TEST_F(FakeCurlFixture, BearerTokenTravelsInAnOwnerOnlyHeaderFileOnly)
     EXPECT_EQ(response.text, "[]");
     EXPECT_EQ(curl.headerFileText(1), "Authorization: Bearer " + token + "\n");
     if (!testsupport::onWindows) // no permission bits there
+    {
         EXPECT_EQ(curl.headerFileMode(1), "600");
+    }
     for (const auto& argument : curl.arguments(1))
         EXPECT_FALSE(argument.contains(token.substring(10, 30)));
     EXPECT_FALSE(wholeLog(log).contains(token.substring(10, 30)));

@@ -374,7 +374,9 @@ TEST_F(AppStateProfileLoad, HostileEntriesInTheLibraryAreLoggedAndNeverLoaded)
     };
     for (const auto& row : rows)
         if (!leaveOutOnWindows(row.what, row.windowsLacks))
+        {
             ASSERT_TRUE(row.make(folder.getChildFile(row.fileName))) << row.what;
+        }
 
     UnreadableFile locked(folder.getChildFile("locked.csv"));
     const bool lockedChecked = locked.isEffective();
@@ -548,7 +550,9 @@ TEST(HearingProfileFiles, FilesThatCannotBeReadAreLoggedAndGiveNoRows)
 
     const auto fifo = folder.getChildFile("pipe.csv");
     if (!onWindows)
+    {
         ASSERT_TRUE(makeFifo(fifo));
+    }
     const auto locked = writeTextFile(folder, "locked.csv", text);
     const UnreadableFile unreadable(locked);
 

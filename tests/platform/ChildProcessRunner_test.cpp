@@ -186,7 +186,9 @@ TEST(ChildProcessRunner, StdoutFileIsFreshAndOwnerOnly)
         out.deleteFile();
     }
     if (!testsupport::onWindows)
+    {
         EXPECT_EQ(elsewhere.loadFileAsString(), "keep me");
+    }
 
     // A stdout file that cannot be made: nothing starts.
     Runner::Options unwritable;

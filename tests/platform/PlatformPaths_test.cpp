@@ -38,7 +38,9 @@ TEST(PlatformPaths, ProgramDataPathsMapOntoTheCommonFolder)
 
     for (const auto& c : cases)
         if (!testsupport::leaveOutOnWindows(c.input, c.windowsLacks))
+        {
             EXPECT_EQ(platform::resolveProgramPath(c.input), c.expected) << c.input;
+        }
 
     EXPECT_EQ(platform::getSharedDataFolder(), common.getChildFile("Corvane/shared"));
 }

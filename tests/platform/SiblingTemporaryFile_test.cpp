@@ -65,11 +65,15 @@ TEST(SiblingTemporaryFile, StaleTemporariesOfOursAreRemovedAndNothingElse)
     // A link named like ours is not ours to remove.
     const auto link = folder.getChildFile(".D.yaml.tmp-" + ended + "-9-aa");
     if (!testsupport::leaveOutOnWindows("a link named like ours", testsupport::noSymbolicLinksOnWindows))
+    {
         ASSERT_TRUE(testsupport::makeSymbolicLink(folder.getChildFile("A.yaml"), link));
+    }
 
     EXPECT_EQ(platform::SiblingTemporaryFile::removeStaleTemporaries(folder), 3);
     for (const auto& c : cases)
         EXPECT_EQ(folder.getChildFile(c.name).exists(), !c.removed) << c.what;
     if (!testsupport::onWindows)
+    {
         EXPECT_TRUE(link.isSymbolicLink());
+    }
 }

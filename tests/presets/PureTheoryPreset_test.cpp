@@ -58,7 +58,9 @@ TEST(PureTheoryDrive, StoredDriveOrFactoryFileOrRangeQuarter)
     const auto missing = folder.getChildFile("missing.yaml");
     const auto fifo = folder.getChildFile("pipe.yaml");
     if (!testsupport::onWindows)
+    {
         ASSERT_TRUE(testsupport::makeFifo(fifo));
+    }
 
     const auto category2 = PresetUtilities::getPureTheoryCategory(5.0f);
     const struct
