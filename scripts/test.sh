@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, checks the formatting, builds and runs the whole test suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then builds the thread tests under ThreadSanitizer
-# and runs them too. GUI tests run under Xvfb.
+# and runs them too, then builds the Windows version (core library, app, tests) with MinGW-w64 and runs
+# its tests under Wine. GUI tests run under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,5 +33,16 @@ cmake --build build/tsan -j"$jobs"
 echo "=== Tests: thread (ThreadSanitizer)"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/support/tsan.supp"
 (cd build/tsan && "${xvfb[@]}" setarch "$(uname -m)" -R ctest --output-on-failure -L thread -j"$jobs" --timeout 900)
+
+echo "=== Build: Windows (MinGW-w64): core library, app, tests"
+bash scripts/build-windows.sh all
+
+echo "=== Tests: Windows (under Wine)"
+# Every Wine program of the run shares one prefix and one display; its Wine server is ended afterwards
+# (a console host Wine leaves behind would keep it alive).
+(cd build/win && "${xvfb[@]}" bash -c \
+    'status=0; ctest --output-on-failure -j"$1" --timeout 900 || status=$?
+     WINEPREFIX="$PWD/wineprefix" /usr/lib/wine/wineserver -k || true
+     exit "$status"' ctest "$jobs")
 
 echo "=== All tests passed"
