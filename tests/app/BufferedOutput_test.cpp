@@ -1,10 +1,14 @@
 #include "app/AppLogging.h"
+#include "support/PosixOnly.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+
+#if !JUCE_WINDOWS
 #include <sys/wait.h>
+#endif
 
 namespace
 {
@@ -35,6 +39,11 @@ TEST(BufferedOutputFatalEnd, TheLastLineIsWrittenWhenTheProcessEnds)
     // A sanitizer may turn the fault into an abort of its own after its report.
     EXPECT_EXIT(logThenEnd([] { std::raise(SIGSEGV); }), endedBySignal, lastLine);
     EXPECT_EXIT(logThenEnd([] { std::exit(3); }), ::testing::ExitedWithCode(3), lastLine);
+}
+#else
+TEST(BufferedOutputFatalEnd, TheLastLineIsWrittenWhenTheProcessEnds)
+{
+    KAVO_SKIP_ON_WINDOWS("the fatal-signal hook and death tests rest on POSIX signals and fork");
 }
 #endif
 } // namespace
