@@ -1,24 +1,15 @@
 #include "platform/TextFileReplacement.h"
 #include "support/FileSizeLimit.h"
+#include "support/PosixOnly.h"
 #include "support/TempRoots.h"
 #include "support/UnwritableFolder.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace
 {
 using platform::FileAccess;
 using platform::ReplaceOutcome;
-
-mode_t modeOf(const juce::File& file)
-{
-    struct stat info
-    {
-    };
-    ::lstat(file.getFullPathName().toRawUTF8(), &info);
-    return info.st_mode & 0777;
-}
 
 juce::MemoryBlock bytesOf(const juce::File& file)
 {
@@ -48,7 +39,7 @@ TEST(TextFileReplacement, WritesTheExactBytesWithTheAccessAsked)
         const char* what;
         FileAccess access;
         int previousMode; // -1: no file before
-        mode_t expectedMode;
+        unsigned expectedMode;
     };
     const Case cases[] = {
         {"a new owner-only file", FileAccess::ownerOnly, -1, 0600},
@@ -62,13 +53,15 @@ TEST(TextFileReplacement, WritesTheExactBytesWithTheAccessAsked)
         if (c.previousMode >= 0)
         {
             ASSERT_TRUE(target.replaceWithText("previous, longer content than the new one"));
-            ASSERT_EQ(::chmod(target.getFullPathName().toRawUTF8(), (mode_t) c.previousMode), 0);
+            // Windows has no permission bits to set or check (see hasPermissionBits).
+            ASSERT_TRUE(testsupport::setPermissionBits(target, (unsigned) c.previousMode) ||
+                        testsupport::onWindows);
         }
 
         EXPECT_EQ(platform::replaceFileWithText(target, text, c.access), ReplaceOutcome::written) << c.what;
         EXPECT_EQ(bytesOf(target), juce::MemoryBlock(expected.getAddress(), expected.sizeInBytes() - 1))
             << c.what;
-        EXPECT_EQ(modeOf(target), c.expectedMode) << c.what;
+        EXPECT_TRUE(testsupport::hasPermissionBits(target, c.expectedMode)) << c.what;
         EXPECT_EQ(numEntries(folder), 1) << c.what << ": no temporary file is left";
     }
 }
