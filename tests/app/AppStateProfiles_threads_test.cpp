@@ -91,7 +91,7 @@ TEST(AppStateProfilesThreads, ChoicesMatchTheirModeWhileTheModeFlips)
     ScopedProfileStateReset stateReset;
     addDriveLimiterPresets();
 
-    const juce::String newest = "User/Default/REPLACE_ME", other = "Server/account/A";
+    const auto newest = profileId("User/Default/REPLACE_ME"), other = profileId("Server/account/A");
     writeLibraryProfile(roots.shared(), other, referenceRows(5, 5), 1600000000000);
     writeLibraryProfile(roots.shared(), newest, referenceRows(40, 40), 1700000000000);
     writeLibraryProfile(roots.shared(), "Factory/Default/h_factory_10", referenceRows(20, 20));
