@@ -89,14 +89,14 @@ TEST_F(GetStartedJobTest, AProfileBecomesASavedPureTheoryPreset)
     const auto result = GetStartedJob::run(recorded.hooks());
 
     ASSERT_EQ(result.outcome, GetStartedJob::Outcome::saved);
-    EXPECT_EQ(result.profile1, "User/Default/listener");
+    EXPECT_EQ(result.profile1, profileId("User/Default/listener"));
     EXPECT_TRUE(result.getSetupErrorText().isEmpty());
     EXPECT_GT(result.profile.driveValue, 0.0f);
     const juce::File saved(result.savedPath);
     EXPECT_EQ(saved, roots.shared().getChildFile("preset/Kavo/full/User/AUTO/Pure_Theory.yaml"));
     EXPECT_TRUE(saved.loadFileAsString().contains("data:"));
 
-    EXPECT_EQ(recorded.steps[0], "Using active profile: User/Default/listener");
+    EXPECT_EQ(recorded.steps[0], "Using active profile: " + profileId("User/Default/listener"));
     EXPECT_EQ(recorded.steps[recorded.steps.size() - 1],
               "Building Pure Theory preset with your hearing profile parameters...");
     EXPECT_TRUE(recorded.reports.contains("Profile: Analyzing hearing profile..."));
