@@ -446,7 +446,7 @@ TEST_F(AppStateProfileLoad, AnUnchangedRescanKeepsTheNodesAndLogsWhatTheFirstSca
     EXPECT_GT(firstLines.size(), 100u);
     EXPECT_EQ(secondLines, firstLines);
     EXPECT_EQ(profileNodes(appState), firstNodes);
-    EXPECT_EQ(appState.getActiveHearingProfile1(), "Server/account/Test1");
+    EXPECT_EQ(appState.getActiveHearingProfile1(), profileId("Server/account/Test1"));
 }
 
 TEST_F(AppStateProfileLoad, ARescanAnalysesAgainWhatChangedSinceTheLastOne)
@@ -461,7 +461,8 @@ TEST_F(AppStateProfileLoad, ARescanAnalysesAgainWhatChangedSinceTheLastOne)
     };
     const auto file =
         writeTextFile(shared().getChildFile("lib/profile"), "User/Default/Flat.csv", flatProfile(40));
-    auto averageLoss = [this] { return appState.getHearingProfileData("User/Default/Flat").avgLoss; };
+    const auto flatId = profileId("User/Default/Flat");
+    auto averageLoss = [this, flatId] { return appState.getHearingProfileData(flatId).avgLoss; };
 
     appState.initHearingProfileState();
     const auto before = averageLoss();
@@ -487,13 +488,13 @@ TEST_F(AppStateProfileLoad, ARescanAnalysesAgainWhatChangedSinceTheLastOne)
     EXPECT_NEAR(averageLoss() - before, 15.0f, 1e-3f) << "a new reference curve";
 
     // The limiter presets the drive is taken from.
-    const auto category = appState.getHearingProfileData("User/Default/Flat").limiterCategory;
+    const auto category = appState.getHearingProfileData(flatId).limiterCategory;
     const auto limiterName = HearingProfileUtilities::getLimiterCategoryDir(category) + "/" +
                              juce::String(category) + "_Zeros_SizeIn";
     appState.initPresetState();
     appState.addPreset("limiter", limiterName, {{"lim_drive", "42"}});
     appState.initHearingProfileState();
-    EXPECT_FLOAT_EQ(appState.getProfileDriveValue("User/Default/Flat"), 42.0f) << "new limiter presets";
+    EXPECT_FLOAT_EQ(appState.getProfileDriveValue(flatId), 42.0f) << "new limiter presets";
 
     // A file that is gone, and a new one.
     file.deleteFile();
@@ -501,7 +502,7 @@ TEST_F(AppStateProfileLoad, ARescanAnalysesAgainWhatChangedSinceTheLastOne)
     appState.initHearingProfileState();
     const auto nodes = profileNodes(appState);
     ASSERT_EQ(nodes.size(), 1u);
-    EXPECT_EQ(pathOf(nodes[0]), "User/Default/Other");
+    EXPECT_EQ(pathOf(nodes[0]), profileId("User/Default/Other"));
 }
 
 TEST_F(AppStateProfiles, LookupsFollowChangesMadeStraightToTheTree)
