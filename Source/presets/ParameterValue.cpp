@@ -32,6 +32,12 @@ bool isAsciiDigit(char c)
 // digits, odd exponents) goes the framework's own way.
 bool readPlainNumber(const char* p, const char* end, double& result)
 {
+#if JUCE_MINGW
+    // The framework's MinGW build reads numbers with a parser of its own (no locale-aware strtod there),
+    // which rounds and signs zeros differently: the framework's way is the only one that agrees with it.
+    juce::ignoreUnused(p, end, result);
+    return false;
+#endif
     while (p != end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
         ++p;
     if (p != end && (unsigned char) *p >= 0x80)
