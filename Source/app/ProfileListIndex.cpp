@@ -2,6 +2,8 @@
 
 #include "app/AppStateIds.h"
 
+#include <cstring>
+
 namespace
 {
 // Searches are kept per id; a caller that asks for ever new ids should not grow the index without end.
@@ -37,6 +39,23 @@ std::optional<std::string> foldAscii(const juce::String& text)
             c = (char) (c - 'A' + 'a');
     }
     return folded;
+}
+
+bool isAscii(const juce::String& text)
+{
+    for (const auto* c = text.toRawUTF8(); *c != 0; ++c)
+        if ((unsigned char) *c >= 0x80)
+            return false;
+    return true;
+}
+
+// The framework's equality, without decoding every character: equal bytes are equal texts, and two
+// all-ASCII texts that differ in a byte differ; anything else is compared the framework's way.
+bool sameText(const juce::String& a, bool aAscii, const juce::String& b, bool bAscii)
+{
+    if (std::strcmp(a.toRawUTF8(), b.toRawUTF8()) == 0)
+        return true;
+    return !(aAscii && bAscii) && a == b;
 }
 
 bool startsWith(const std::string& text, const std::string& start)
@@ -104,6 +123,7 @@ void ProfileListIndex::update(const juce::ValueTree& list, std::uint64_t listVer
         entry.name = textOf(entry.node, AppStateIds::name);
         entry.category = textOf(entry.node, AppStateIds::category);
         entry.foldedName = foldAscii(entry.name);
+        entry.asciiPath = isAscii(entry.path);
         entry.drive = (float) (double) entry.node.getProperty(AppStateIds::driveValue);
         entry.modificationTime = (juce::int64) entry.node.getProperty(AppStateIds::modificationTime, 0);
         entry.user = entry.category == "Server" || entry.category == "User";
@@ -175,16 +195,20 @@ ProfileListIndex::Search ProfileListIndex::makeSearch(const juce::String& profil
     // Every node lands in the first rule that applies; each rule's first node is all a later choice needs,
     // except for exact names, between which the choice may draw.
     const auto foldedBase = foldAscii(baseName);
+    const bool asciiBase = foldedBase.has_value();
+    const bool asciiId = isAscii(profileId);
+    const bool asciiSearchText = isAscii(searchText);
     for (int i = 0; i < (int) entries.size(); ++i)
     {
         const auto& entry = entries[(size_t) i];
-        if (entry.path == profileId || entry.path == searchText)
+        if (sameText(entry.path, entry.asciiPath, profileId, asciiId) ||
+            sameText(entry.path, entry.asciiPath, searchText, asciiSearchText))
         {
             log("Found profile with exact path match: " + entry.path);
             if (result.exactPath < 0)
                 result.exactPath = i;
         }
-        else if (entry.name == baseName)
+        else if (sameText(entry.name, entry.foldedName.has_value(), baseName, asciiBase))
         {
             log("Found profile with exact name match: " + entry.name);
             if (result.idCategory.isEmpty() || entry.category.equalsIgnoreCase(result.idCategory))

@@ -24,6 +24,7 @@ public:
         juce::ValueTree node;
         juce::String path, name, category;
         std::optional<std::string> foldedName; // the name in lower case, when it is all ASCII
+        bool asciiPath = false;
         float drive = 0.0f;
         juce::int64 modificationTime = 0;
         bool user = false;
