@@ -10,7 +10,9 @@ namespace
 {
 // One whole randomized preset as the Randomize button's job makes it: choose the profiles, draw the
 // sub-presets, compose (with its response computation) and save the file, with the log and the filter
-// diagnostics written as the app writes them. The library size must not matter.
+// diagnostics written as the app writes them. The library size must not matter. The second argument is
+// the profile mode: 0 takes the newest profile every time, 1 draws any profile, so most jobs look up a
+// profile no job before them has.
 void BM_RandomizedPresetJob(benchmark::State& state)
 {
     const benchsupport::ProfileLibrary library((int) state.range(0));
@@ -20,6 +22,7 @@ void BM_RandomizedPresetJob(benchmark::State& state)
     appState.createInitialState();
     FactoryPresetCatalog::populateAppState();
     appState.initHearingProfileState();
+    appState.setProfileMode((int) state.range(1));
 
     for (auto _ : state)
     {
@@ -37,8 +40,8 @@ void BM_RandomizedPresetJob(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RandomizedPresetJob)
-    ->Arg(6)
-    ->Arg(1000)
+    ->ArgsProduct({{6, 1000}, {0, 1}})
+    ->ArgNames({"profiles", "mode"})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
