@@ -82,10 +82,11 @@ struct RefreshFixture : ::testing::Test
         login->setLoggedIn(true);
     }
 
-    // Waits until every queued refresh has ended and its posted steps have run.
+    // Waits until every queued refresh has ended and its posted steps have run. The limit is generous:
+    // under Wine on a busy machine each child process can take seconds to start.
     void settle()
     {
-        testsupport::pumpUntil(dispatcherIdle, 10000);
+        EXPECT_TRUE(testsupport::pumpUntil(dispatcherIdle, 60000)) << "the refresh queue never emptied";
         testsupport::pumpMessages(30);
     }
 };
