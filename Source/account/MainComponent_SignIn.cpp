@@ -315,7 +315,8 @@ void MainComponent::onTwoFactorVerificationRequired()
 //==============================================================================
 // Completing the sign-in (message thread)
 
-void MainComponent::completeLogin(const juce::String& token)
+// Keeps the token for the signed-in session and saves it with the account's name and e-mail.
+void MainComponent::storeSignInToken(const juce::String& token)
 {
     loginUtilities.setToken(token, loginUtilities.now() + signInLifetimeMs);
 
@@ -326,6 +327,11 @@ void MainComponent::completeLogin(const juce::String& token)
         email = accountUserEmail;
     }
     loginUtilities.saveTokenData(name, email);
+}
+
+void MainComponent::completeLogin(const juce::String& token)
+{
+    storeSignInToken(token);
     log("Login successful, token received and saved with 7-day expiration");
 
     signInInProgress = false;

@@ -295,15 +295,7 @@ bool MainComponent::processTwoFactorVerificationResponse(const juce::String& ans
     awaitingTwoFactor = false;
     log("2FA verification successful, received verification token: " + account::maskedToken(token));
 
-    loginUtilities.setToken(token, loginUtilities.now() + signInLifetimeMs);
-
-    juce::String name, email;
-    {
-        const juce::ScopedLock lock(accountLock);
-        name = accountUserName;
-        email = accountUserEmail;
-    }
-    loginUtilities.saveTokenData(name, email);
+    storeSignInToken(token);
     log("2FA verification successful, token updated and saved with 7-day expiration");
 
     hasFetchedData = false;

@@ -327,6 +327,7 @@ public:
     void onAccountTwoFactorStatus(bool enabled);
     void onTwoFactorVerificationRequired();
     void completeLogin(const juce::String& token);
+    void storeSignInToken(const juce::String& token);
     void showSignedInHome();
     void validateSavedToken(const juce::String& token, int signInId); // worker
     void completeAutoLogin(bool valid);
