@@ -7,6 +7,12 @@ void BufferedLogger::logMessage(const juce::String& message)
     output.writeLine(BufferedOutput::Stream::log, message);
 }
 
+void BufferedLogger::logLines(const LogLineBlock& lines)
+{
+    const auto& bytes = lines.getBytes();
+    output.writeLines(BufferedOutput::Stream::log, bytes.data(), bytes.size());
+}
+
 namespace AppLogging
 {
 namespace
@@ -50,5 +56,16 @@ void flush()
 {
     if (auto* logging = installed.load())
         logging->output.flush();
+}
+
+void writeToLog(const LogLineBlock& lines)
+{
+    if (auto* buffered = dynamic_cast<BufferedLogger*>(juce::Logger::getCurrentLogger()))
+    {
+        buffered->logLines(lines);
+        return;
+    }
+    for (int i = 0; i < lines.size(); ++i)
+        juce::Logger::writeToLog(lines.getLine(i));
 }
 } // namespace AppLogging

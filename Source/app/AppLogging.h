@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BufferedOutput.h"
+#include "app/LogLineBlock.h"
 
 // A juce::Logger that writes each message as one line of a BufferedOutput's log stream.
 class BufferedLogger : public juce::Logger
@@ -9,6 +10,8 @@ public:
     explicit BufferedLogger(BufferedOutput& target) : output(target) {}
 
     void logMessage(const juce::String& message) override;
+    // The block's lines as logMessage writes them one by one, in one piece.
+    void logLines(const LogLineBlock& lines);
 
 private:
     BufferedOutput& output;
@@ -24,4 +27,8 @@ void install();
 
 // Writes out what is buffered now (a no-op before install()).
 void flush();
+
+// Logs each line of the block through the framework's current logger, as juce::Logger::writeToLog would
+// one by one; a BufferedLogger takes the whole block at once.
+void writeToLog(const LogLineBlock& lines);
 } // namespace AppLogging

@@ -57,17 +57,29 @@ void BufferedOutput::writeLine(Stream stream, const juce::String& text)
 
 void BufferedOutput::writeLine(Stream stream, const char* text, std::size_t size)
 {
+    write(stream, text, size, true);
+}
+
+void BufferedOutput::writeLines(Stream stream, const char* lines, std::size_t size)
+{
+    if (size > 0)
+        write(stream, lines, size, false);
+}
+
+void BufferedOutput::write(Stream stream, const char* text, std::size_t size, bool addLineFeed)
+{
     lock();
     const bool wasEmpty = numRuns.load(std::memory_order_relaxed) == 0;
-    if (!append(stream, text, size))
+    if (!append(stream, text, size, addLineFeed))
     {
         writeBuffered();
         clear();
-        if (!append(stream, text, size))
+        if (!append(stream, text, size, addLineFeed))
         {
             // Longer than the whole buffer: straight through, still after everything before it.
             options.writer(stream, text, size);
-            options.writer(stream, "\n", 1);
+            if (addLineFeed)
+                options.writer(stream, "\n", 1);
         }
     }
     const bool nowWaiting = numRuns.load(std::memory_order_relaxed) != 0;
@@ -83,25 +95,27 @@ void BufferedOutput::writeLine(Stream stream, const char* text, std::size_t size
     }
 }
 
-bool BufferedOutput::append(Stream stream, const char* text, std::size_t size)
+bool BufferedOutput::append(Stream stream, const char* text, std::size_t size, bool addLineFeed)
 {
     const auto count = numRuns.load(std::memory_order_relaxed);
     const auto used = count == 0 ? (std::size_t) 0 : runs[count - 1].end.load(std::memory_order_relaxed);
     const bool sameStream = count > 0 && runs[count - 1].stream == stream;
-    if (size + 1 > buffer.size() - used || (!sameStream && count == maxRuns))
+    const auto total = size + (addLineFeed ? 1 : 0);
+    if (total > buffer.size() - used || (!sameStream && count == maxRuns))
         return false;
 
     std::memcpy(buffer.data() + used, text, size);
-    buffer[used + size] = '\n';
+    if (addLineFeed)
+        buffer[used + size] = '\n';
 
     // The bytes first, then the mark that makes them count: the fatal-signal path reads only up to it.
     if (sameStream)
     {
-        runs[count - 1].end.store(used + size + 1, std::memory_order_release);
+        runs[count - 1].end.store(used + total, std::memory_order_release);
         return true;
     }
     runs[count].stream = stream;
-    runs[count].end.store(used + size + 1, std::memory_order_release);
+    runs[count].end.store(used + total, std::memory_order_release);
     numRuns.store(count + 1, std::memory_order_release);
     return true;
 }

@@ -38,6 +38,8 @@ public:
     // written first; a line longer than the whole buffer is then written straight through.
     void writeLine(Stream stream, const char* text, std::size_t size);
     void writeLine(Stream stream, const juce::String& text);
+    // Appends lines that already end in line feeds, in one piece, as writeLine does for one line.
+    void writeLines(Stream stream, const char* lines, std::size_t size);
 
     void flush();
 
@@ -56,8 +58,9 @@ private:
 
     void lock() noexcept;
     void unlock() noexcept;
+    void write(Stream stream, const char* text, std::size_t size, bool addLineFeed);
     // All below with the lock held (or from the fatal-signal path).
-    bool append(Stream stream, const char* text, std::size_t size);
+    bool append(Stream stream, const char* text, std::size_t size, bool addLineFeed);
     void writeBuffered() noexcept;
     void clear() noexcept;
 
