@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 
+#include "app/AppLogging.h"
 #include "hearing/HearingProfileUtilities.h"
 #include "platform/ThreadRandom.h"
 
@@ -117,22 +118,12 @@ juce::String AppState::findNewestHearingProfile()
 
     log("DEBUG: findNewestHearingProfile - Examining " + juce::String(total) + " profiles");
 
-    juce::String newestPath;
-    juce::int64 newestTime = 0;
-    int userProfiles = 0;
-    for (const auto& entry : getProfileIndex().getEntries())
-    {
-        log(entry.newestCheckLine);
-        if (!entry.user)
-            continue;
-
-        ++userProfiles;
-        if (newestPath.isEmpty() || entry.modificationTime > newestTime)
-        {
-            newestPath = entry.path;
-            newestTime = entry.modificationTime;
-        }
-    }
+    // The search is made once per version of the list; its line per profile is logged on every call.
+    const auto& search = getProfileIndex().getNewestSearch();
+    AppLogging::writeToLog(search.lines);
+    const auto newestPath = search.path;
+    const auto newestTime = search.modificationTime;
+    const int userProfiles = search.userProfiles;
 
     log("DEBUG: findNewestHearingProfile - Examined " + juce::String(userProfiles) +
         " SERVER/USER profiles out of " + juce::String(total) + " total profiles");
@@ -160,42 +151,39 @@ juce::String AppState::getRandomHearingProfile()
         return {};
     }
 
-    juce::StringArray candidates;
-    int excluded = 0;
-    for (const auto& entry : getProfileIndex().getEntries())
-    {
-        log(entry.randomCheckLine);
-        if (!entry.user)
-            continue;
-        if (entry.excludedFromRandomPick)
-            ++excluded;
-        else
-            candidates.add(entry.path);
-    }
+    // The pool is made once per version of the list; its line per profile is logged on every call and
+    // the draw made anew.
+    auto& index = getProfileIndex();
+    const auto& pool = index.getRandomPool();
+    AppLogging::writeToLog(pool.lines);
+    const auto& candidates = pool.candidates;
+    const int numCandidates = (int) candidates.size();
+    const auto pathOf = [&index, &candidates](int i)
+    { return index.getEntries()[(size_t) candidates[(size_t) i]].path; };
 
-    log("DEBUG: getRandomHearingProfile - Found " + juce::String(candidates.size()) +
-        " valid SERVER/USER profiles (excluding " + juce::String(excluded) +
+    log("DEBUG: getRandomHearingProfile - Found " + juce::String(numCandidates) +
+        " valid SERVER/USER profiles (excluding " + juce::String(pool.excluded) +
         " 'REPLACE_ME' profiles) out of " + juce::String(total) + " total profiles");
 
     juce::String chosen;
-    if (candidates.isEmpty())
+    if (numCandidates == 0)
     {
         log("DEBUG: getRandomHearingProfile - No valid SERVER/USER profiles available");
         return {};
     }
 
-    if (candidates.size() == 1)
+    if (numCandidates == 1)
     {
-        chosen = candidates[0];
+        chosen = pathOf(0);
         log("DEBUG: getRandomHearingProfile - Only one valid SERVER/USER profile available: '" + chosen +
             "'");
     }
     else
     {
-        const int index = platform::threadRandom().nextInt(candidates.size());
-        chosen = candidates[index];
+        const int drawn = platform::threadRandom().nextInt(numCandidates);
+        chosen = pathOf(drawn);
         log("DEBUG: getRandomHearingProfile - Selected random SERVER/USER profile at index " +
-            juce::String(index) + " of " + juce::String(candidates.size()) + ": '" + chosen + "'");
+            juce::String(drawn) + " of " + juce::String(numCandidates) + ": '" + chosen + "'");
     }
 
     setRandomHearingProfile(chosen);

@@ -1,3 +1,4 @@
+#include "app/AppLogging.h"
 #include "app/AppState.h"
 #include "app/LogText.h"
 #include "app/NumberText.h"
@@ -291,8 +292,7 @@ int AppState::findHearingProfileIndex(const juce::String& profileId) const
     // The search itself is made once per version of the list; its lines are logged again each time.
     auto& index = getProfileIndex();
     const auto& search = index.search(profileId);
-    for (const auto& line : search.lines)
-        log(line);
+    AppLogging::writeToLog(search.lines);
 
     const auto& entries = index.getEntries();
     if (search.exactPath >= 0)

@@ -1,8 +1,11 @@
 #include "app/ProfileListIndex.h"
 
 #include "app/AppStateIds.h"
+#include "app/LogText.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -110,7 +113,8 @@ void ProfileListIndex::update(const juce::ValueTree& list, std::uint64_t listVer
     version = listVersion;
     entries.clear();
     factoryCandidates.clear();
-    firstOfPath.clear();
+    newestSearch = {};
+    randomPool = {};
     searches.clear();
 
     const int count = list.getNumChildren();
@@ -129,25 +133,81 @@ void ProfileListIndex::update(const juce::ValueTree& list, std::uint64_t listVer
         entry.user = entry.category == "Server" || entry.category == "User";
         entry.factoryCandidate = isFactoryCandidate(entry.category, entry.path);
         entry.excludedFromRandomPick = entry.name.equalsIgnoreCase("REPLACE_ME");
-        entry.newestCheckLine =
-            "DEBUG: Profile category check - Path: '" + entry.path + "', Category: '" + entry.category + "'";
-        entry.randomCheckLine = "DEBUG: Random profile check - Path: '" + entry.path + "', Name: '" +
-                                entry.name + "', Category: '" + entry.category + "'";
+
+        newestSearch.lines.add(LogText::join("DEBUG: Profile category check - Path: '", entry.path,
+                                             "', Category: '", entry.category, "'"));
+        randomPool.lines.add(LogText::join("DEBUG: Random profile check - Path: '", entry.path, "', Name: '",
+                                           entry.name, "', Category: '", entry.category, "'"));
+        if (entry.user)
+        {
+            ++newestSearch.userProfiles;
+            if (newestSearch.path.isEmpty() || entry.modificationTime > newestSearch.modificationTime)
+            {
+                newestSearch.path = entry.path;
+                newestSearch.modificationTime = entry.modificationTime;
+            }
+            if (entry.excludedFromRandomPick)
+                ++randomPool.excluded;
+            else
+                randomPool.candidates.push_back(i);
+        }
 
         if (entry.factoryCandidate)
             factoryCandidates.push_back(i);
-        firstOfPath.emplace(entry.path, i); // keeps the first node of a path
         entries.push_back(std::move(entry));
     }
 
+    indexNames();
     records.assign(entries.size(), nullptr);
     recordMade.assign(entries.size(), false);
 }
 
+void ProfileListIndex::indexNames()
+{
+    byPath.clear();
+    byFoldedName.clear();
+    foldedNames.clear();
+    foldedNameStarts.clear();
+    foldedNameOwners.clear();
+    foldedNameLengths.clear();
+    alwaysSearched.clear();
+
+    byPath.reserve(entries.size());
+    for (int i = 0; i < (int) entries.size(); ++i)
+    {
+        const auto& entry = entries[(size_t) i];
+        byPath.emplace(std::string_view(entry.path.toRawUTF8()), i);
+        if (!entry.asciiPath || !entry.foldedName.has_value())
+        {
+            alwaysSearched.push_back(i);
+            continue;
+        }
+        foldedNameStarts.push_back(foldedNames.size());
+        foldedNameOwners.push_back(i);
+        foldedNames += *entry.foldedName;
+        foldedNames += '\0';
+        foldedNameLengths.push_back(entry.foldedName->size());
+    }
+
+    // Views into foldedNames, now that it no longer grows.
+    byFoldedName.reserve(foldedNameOwners.size());
+    for (size_t k = 0; k < foldedNameOwners.size(); ++k)
+        byFoldedName.emplace(std::string_view(foldedNames.data() + foldedNameStarts[k], foldedNameLengths[k]),
+                             foldedNameOwners[k]);
+
+    std::sort(foldedNameLengths.begin(), foldedNameLengths.end());
+    foldedNameLengths.erase(std::unique(foldedNameLengths.begin(), foldedNameLengths.end()),
+                            foldedNameLengths.end());
+}
+
 int ProfileListIndex::findPath(const juce::String& path) const
 {
-    const auto found = firstOfPath.find(path);
-    return found != firstOfPath.end() ? found->second : -1;
+    int first = -1;
+    const auto range = byPath.equal_range(std::string_view(path.toRawUTF8()));
+    for (auto it = range.first; it != range.second; ++it)
+        if (first < 0 || it->second < first)
+            first = it->second;
+    return first;
 }
 
 const ProfileListIndex::Search& ProfileListIndex::search(const juce::String& profileId)
@@ -198,7 +258,7 @@ ProfileListIndex::Search ProfileListIndex::makeSearch(const juce::String& profil
     const bool asciiBase = foldedBase.has_value();
     const bool asciiId = isAscii(profileId);
     const bool asciiSearchText = isAscii(searchText);
-    for (int i = 0; i < (int) entries.size(); ++i)
+    const auto classify = [&](int i)
     {
         const auto& entry = entries[(size_t) i];
         if (sameText(entry.path, entry.asciiPath, profileId, asciiId) ||
@@ -227,8 +287,68 @@ ProfileListIndex::Search ProfileListIndex::makeSearch(const juce::String& profil
             if (result.contained < 0)
                 result.contained = i;
         }
+    };
+
+    // An all-ASCII id (its search text and base name are parts of it) is matched through the indexes of
+    // paths and names; any other id, or an empty base name that every name starts with, walks the list.
+    if (asciiId && asciiBase && !foldedBase->empty())
+    {
+        for (const auto i : findSearchCandidates(profileId, searchText, *foldedBase))
+            classify(i);
+    }
+    else
+    {
+        for (int i = 0; i < (int) entries.size(); ++i)
+            classify(i);
     }
     return result;
+}
+
+std::vector<int> ProfileListIndex::findSearchCandidates(const juce::String& profileId,
+                                                        const juce::String& searchText,
+                                                        const std::string& foldedBase) const
+{
+    // A node matches an ASCII id only through an equal path, or a name that (ignoring case) lies inside
+    // the base name or holds it; nodes with other texts are compared the framework's way, so all are taken.
+    std::vector<int> found = alwaysSearched;
+    const auto addRange = [&found](const auto& range)
+    {
+        for (auto it = range.first; it != range.second; ++it)
+            found.push_back(it->second);
+    };
+
+    addRange(byPath.equal_range(std::string_view(profileId.toRawUTF8())));
+    addRange(byPath.equal_range(std::string_view(searchText.toRawUTF8())));
+
+    const std::string_view base(foldedBase);
+    for (const auto length : foldedNameLengths)
+    {
+        if (length > base.size())
+            break;
+        const auto lastStart = length == 0 ? 0 : base.size() - length;
+        for (size_t start = 0; start <= lastStart; ++start)
+            addRange(byFoldedName.equal_range(base.substr(start, length)));
+    }
+
+    // The names holding the base: it has no zero byte, so no match runs from one name into the next.
+    const std::boyer_moore_horspool_searcher holder(base.begin(), base.end());
+    const auto namesBegin = foldedNames.begin();
+    for (auto at = std::search(namesBegin, foldedNames.end(), holder); at != foldedNames.end();)
+    {
+        const auto offset = (std::size_t)(at - namesBegin);
+        const auto owner =
+            (std::size_t)(std::upper_bound(foldedNameStarts.begin(), foldedNameStarts.end(), offset) -
+                          foldedNameStarts.begin()) -
+            1;
+        found.push_back(foldedNameOwners[owner]);
+        const auto next =
+            owner + 1 < foldedNameStarts.size() ? foldedNameStarts[owner + 1] : foldedNames.size();
+        at = std::search(namesBegin + (std::ptrdiff_t) next, foldedNames.end(), holder);
+    }
+
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
 }
 
 std::shared_ptr<const HearingProfileData> ProfileListIndex::getRecord(int index)

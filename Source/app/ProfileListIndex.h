@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LogLineBlock.h"
 #include "hearing/HearingProfileData.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -9,13 +10,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 // What AppState's profile lookups need to know about the "PROFILE" nodes, read from the nodes once per
-// version of the list instead of on every lookup: each node's texts and category flags, the lines the
-// profile checks log for it, its record, the first node of each profile path, the factory candidates,
-// and what each profile-id search found. Used with AppState's lock held.
+// version of the list instead of on every lookup: each node's texts and category flags, its record, the
+// nodes of each profile path and (lower-case) name, the factory candidates, what the newest-profile search
+// and the random pick find with the lines they log, and what each profile-id search found. Used with
+// AppState's lock held.
 class ProfileListIndex
 {
 public:
@@ -30,15 +33,32 @@ public:
         bool user = false;
         bool factoryCandidate = false;
         bool excludedFromRandomPick = false;
-        juce::String newestCheckLine; // logged for this node by the newest-profile search
-        juce::String randomCheckLine; // logged for this node by the random-profile choice
+    };
+
+    // The newest-profile search over the whole list: its line per node and the newest server or user
+    // profile (the first of the latest modification time).
+    struct NewestSearch
+    {
+        LogLineBlock lines;
+        int userProfiles = 0;
+        juce::String path; // empty: none
+        juce::int64 modificationTime = 0;
+    };
+
+    // The random pick's pool: its line per node and the server or user profiles it draws from, in list
+    // order (the draw itself is made anew each time).
+    struct RandomPool
+    {
+        LogLineBlock lines;
+        std::vector<int> candidates;
+        int excluded = 0; // the user profiles left out as 'REPLACE_ME'
     };
 
     // What a search for a profile id found: the lines it logged and the matching nodes of each rule, before
     // the choice between them (which may draw a random number and is made anew each time).
     struct Search
     {
-        juce::StringArray lines;
+        LogLineBlock lines;
         juce::String idCategory;
         int exactPath = -1;
         std::vector<int> exactNames;
@@ -51,6 +71,8 @@ public:
 
     const std::vector<Entry>& getEntries() const noexcept { return entries; }
     const std::vector<int>& getFactoryCandidates() const noexcept { return factoryCandidates; }
+    const NewestSearch& getNewestSearch() const noexcept { return newestSearch; }
+    const RandomPool& getRandomPool() const noexcept { return randomPool; }
 
     // The first node whose "profile_path" is exactly the text, or -1.
     int findPath(const juce::String& path) const;
@@ -64,12 +86,30 @@ public:
 
 private:
     Search makeSearch(const juce::String& profileId) const;
+    // Every node a search for an all-ASCII id with this non-empty lower-case base name can match (and
+    // maybe some more), in list order, found without walking the whole list.
+    std::vector<int> findSearchCandidates(const juce::String& profileId, const juce::String& searchText,
+                                          const std::string& foldedBase) const;
+    void indexNames();
 
     std::uint64_t version = 0;
     std::vector<Entry> entries;
     std::vector<std::shared_ptr<const HearingProfileData>> records;
     std::vector<bool> recordMade;
     std::vector<int> factoryCandidates;
-    std::unordered_map<juce::String, int> firstOfPath;
+    NewestSearch newestSearch;
+    RandomPool randomPool;
+
+    // The nodes by path bytes, and by lower-case name; the lower-case names also end to end (each
+    // followed by a zero byte) with where each starts, to find the names that contain a text in one pass.
+    // Nodes whose path or name is not all ASCII go into every search's candidates instead.
+    std::unordered_multimap<std::string_view, int> byPath;
+    std::unordered_multimap<std::string_view, int> byFoldedName;
+    std::string foldedNames;
+    std::vector<std::size_t> foldedNameStarts;
+    std::vector<int> foldedNameOwners;
+    std::vector<std::size_t> foldedNameLengths; // each length once, ascending
+    std::vector<int> alwaysSearched;
+
     std::map<juce::String, Search> searches;
 };

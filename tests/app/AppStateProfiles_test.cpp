@@ -1,3 +1,4 @@
+#include "app/AppLogging.h"
 #include "app/AppState.h"
 #include "hearing/HearingProfileUtilities.h"
 #include "platform/ThreadRandom.h"
@@ -13,7 +14,9 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <set>
+#include <string>
 
 using namespace testsupport;
 
@@ -27,6 +30,16 @@ HearingProfileData makeRecord(const juce::String& profilePath, float drive = 0.0
         profilePath.fromLastOccurrenceOf("/", false, false).fromLastOccurrenceOf("\\", false, false);
     record.driveValue = drive;
     return record;
+}
+
+// What a BufferedOutput wrote out, as one text.
+std::mutex writtenLock;
+std::string written;
+
+void recordWritten(BufferedOutput::Stream, const char* data, std::size_t size) noexcept
+{
+    const std::lock_guard<std::mutex> guard(writtenLock);
+    written.append(data, size);
 }
 
 class AppStateProfiles : public ::testing::Test
@@ -216,6 +229,68 @@ TEST_F(AppStateProfiles, LookupAcceptsEveryIdForm)
                   juce::String(juce::CharPointer_UTF8(c.expectedPath)))
             << c.id;
         EXPECT_TRUE(log.contains(juce::CharPointer_UTF8(c.logLine))) << c.id << " should log " << c.logLine;
+    }
+}
+
+// A lookup logs every node it matches, by the first rule that applies, in list order: nodes found by
+// their path, by a name inside the searched name or one holding it (ignoring case), and nodes whose texts
+// are not all ASCII.
+TEST_F(AppStateProfiles, LookupLogsEveryMatchingNodeInListOrder)
+{
+    addProfile("User/Default/Alpha");
+    addProfile("User/Default/alp");
+    addProfile("Server/account/ALPHABET");
+    addProfile("User/Default/Beta");
+    addProfile("Other/xalphax");
+    addProfile(juce::CharPointer_UTF8("User/Default/\xc3\xa4lpha"));
+    addProfile("User/Default/Alpha", 0, "Alpha");
+    addProfile("User/Default/lph");
+    addProfile("Other/Gamma", 0, juce::CharPointer_UTF8("Alpha \xc3\xa4"));
+
+    struct Case
+    {
+        const char* id;
+        std::vector<const char*> lines; // the lines from the first match on
+    };
+    const Case cases[] = {
+        {"alpha",
+         {"Found profile with partial name match: Alpha", "Found profile with partial name match: alp",
+          "Found profile with partial name match: ALPHABET",
+          "Found profile with contains name match: xalphax", "Found profile with partial name match: Alpha",
+          "Found profile with contains name match: lph",
+          "Found profile with partial name match: Alpha \xc3\xa4", "Returning partial name match: Alpha"}},
+        {"User/Default/Alpha",
+         {"Found profile with exact path match: User/Default/Alpha",
+          "Found profile with partial name match: alp", "Found profile with partial name match: ALPHABET",
+          "Found profile with contains name match: xalphax",
+          "Found profile with exact path match: User/Default/Alpha",
+          "Found profile with contains name match: lph",
+          "Found profile with partial name match: Alpha \xc3\xa4",
+          "Returning exact path match: User/Default/Alpha"}},
+        {"Server/x/PH",
+         {"Found profile with contains name match: Alpha", "Found profile with contains name match: ALPHABET",
+          "Found profile with contains name match: xalphax",
+          "Found profile with contains name match: \xc3\xa4lpha",
+          "Found profile with contains name match: Alpha", "Found profile with contains name match: lph",
+          "Found profile with contains name match: Alpha \xc3\xa4", "Returning contains name match: Alpha"}},
+        {"\xc3\xa4LPHA",
+         {"Found profile with partial name match: \xc3\xa4lpha",
+          "Found profile with contains name match: lph", "Returning partial name match: \xc3\xa4lpha"}},
+        {"eta", {"Found profile with contains name match: Beta", "Returning contains name match: Beta"}},
+        {"gamma", {"ERROR: Could not find any matching hearing profile for: gamma"}},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        appState.findHearingProfile(juce::CharPointer_UTF8(c.id));
+        auto logged = log.lines();
+        const auto firstMatch = std::find_if(
+            logged.begin(), logged.end(),
+            [](const juce::String& line) { return line.startsWith("Found ") || line.startsWith("ERROR"); });
+        std::vector<juce::String> expected;
+        for (const auto* line : c.lines)
+            expected.emplace_back(juce::CharPointer_UTF8(line));
+        EXPECT_EQ(std::vector<juce::String>(firstMatch, logged.end()), expected) << c.id;
     }
 }
 
@@ -588,6 +663,72 @@ TEST_F(ProfileSelection, NewestUserProfileAndTies)
 
     for (int i = 0; i < 20; ++i)
         EXPECT_NE(appState.getRandomHearingProfile(), "User/Default/replace_me");
+}
+
+// The newest-profile search and the random pick log a line per profile in list order on every call;
+// the app's own logger takes those lines in one piece and writes the very same text.
+TEST_F(ProfileSelection, SearchesLogALineForEveryProfileOnEveryCallWhicheverLoggerTakesThem)
+{
+    addProfile("Server/account/A", 1600000000000);
+    addProfile("Factory/Default/h_factory_10");
+    addProfile("User/Default/REPLACE_ME", 1500000000000);
+    addProfile("Other/x");
+    appState.getRandomHearingProfile(); // the pick's last line names the one before it
+
+    const std::vector<juce::String> newestLines{
+        "DEBUG: findNewestHearingProfile - Examining 4 profiles",
+        "DEBUG: Profile category check - Path: 'Server/account/A', Category: 'Server'",
+        "DEBUG: Profile category check - Path: 'Factory/Default/h_factory_10', Category: 'Factory'",
+        "DEBUG: Profile category check - Path: 'User/Default/REPLACE_ME', Category: 'User'",
+        "DEBUG: Profile category check - Path: 'Other/x', Category: 'Other'",
+        "DEBUG: findNewestHearingProfile - Examined 2 SERVER/USER profiles out of 4 total profiles",
+        "DEBUG: findNewestHearingProfile - Found newest SERVER/USER profile: 'Server/account/A' (mod time: "
+        "1600000000000)"};
+    const std::vector<juce::String> randomLines{
+        "DEBUG: Random profile check - Path: 'Server/account/A', Name: 'A', Category: 'Server'",
+        "DEBUG: Random profile check - Path: 'Factory/Default/h_factory_10', Name: 'h_factory_10', Category: "
+        "'Factory'",
+        "DEBUG: Random profile check - Path: 'User/Default/REPLACE_ME', Name: 'REPLACE_ME', Category: 'User'",
+        "DEBUG: Random profile check - Path: 'Other/x', Name: 'x', Category: 'Other'",
+        "DEBUG: getRandomHearingProfile - Found 1 valid SERVER/USER profiles (excluding 1 'REPLACE_ME' "
+        "profiles) out of 4 total profiles",
+        "DEBUG: getRandomHearingProfile - Only one valid SERVER/USER profile available: 'Server/account/A'",
+        "DEBUG: setRandomHearingProfile - Updated random profile from 'Server/account/A' to "
+        "'Server/account/A'"};
+
+    for (int call = 0; call < 2; ++call)
+    {
+        LogCapture log;
+        EXPECT_EQ(appState.findNewestHearingProfile(), "Server/account/A");
+        EXPECT_EQ(log.lines(), newestLines) << "call " << call;
+        log.clear();
+        EXPECT_EQ(appState.getRandomHearingProfile(), "Server/account/A");
+        EXPECT_EQ(log.lines(), randomLines) << "call " << call;
+    }
+
+    // A buffer smaller than the profile lines: they go straight through, still between their neighbours.
+    {
+        const std::lock_guard<std::mutex> guard(writtenLock);
+        written.clear();
+    }
+    BufferedOutput::Options options;
+    options.writer = recordWritten;
+    options.capacity = 256;
+    BufferedOutput output(options);
+    BufferedLogger logger(output);
+    auto* const previousLogger = juce::Logger::getCurrentLogger();
+    juce::Logger::setCurrentLogger(&logger);
+    appState.findNewestHearingProfile();
+    appState.getRandomHearingProfile();
+    juce::Logger::setCurrentLogger(previousLogger);
+    output.flush();
+
+    std::string expected;
+    for (const auto* lines : {&newestLines, &randomLines})
+        for (const auto& line : *lines)
+            expected += line.toStdString() + "\n";
+    const std::lock_guard<std::mutex> guard(writtenLock);
+    EXPECT_EQ(written, expected);
 }
 
 TEST_F(ProfileSelection, FactoryCandidatesAndDefault)
