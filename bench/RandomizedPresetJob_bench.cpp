@@ -1,10 +1,13 @@
 #include "support/BenchEnvironment.h"
+#include "support/StandInMessageThread.h"
 
 #include "app/AppState.h"
 #include "generation/RandomizedPresetJob.h"
 #include "presets/FactoryPresetCatalog.h"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace
 {
@@ -13,16 +16,27 @@ namespace
 // diagnostics written as the app writes them. The library size must not matter. The second argument is
 // the profile mode: 0 takes the newest profile every time, 1 draws any profile, so most jobs look up a
 // profile no job before them has.
+//
+// As in the app, the library is set up and scanned on one thread that lives on (the app's message thread)
+// and the job runs on another (the app's worker): the job's allocations do not come from the heap the scan
+// left behind.
 void BM_RandomizedPresetJob(benchmark::State& state)
 {
-    const benchsupport::ProfileLibrary library((int) state.range(0));
-    benchsupport::ScopedOutputToFile output(library.getLogFile());
+    benchsupport::StandInMessageThread messageThread;
+    std::unique_ptr<benchsupport::ProfileLibrary> library;
+    messageThread.call([&library, &state]
+                       { library = std::make_unique<benchsupport::ProfileLibrary>((int) state.range(0)); });
+    benchsupport::ScopedOutputToFile output(library->getLogFile());
 
-    auto& appState = AppState::getInstance();
-    appState.createInitialState();
-    FactoryPresetCatalog::populateAppState();
-    appState.initHearingProfileState();
-    appState.setProfileMode((int) state.range(1));
+    messageThread.call(
+        [&state]
+        {
+            auto& appState = AppState::getInstance();
+            appState.createInitialState();
+            FactoryPresetCatalog::populateAppState();
+            appState.initHearingProfileState();
+            appState.setProfileMode((int) state.range(1));
+        });
 
     for (auto _ : state)
     {
@@ -38,6 +52,8 @@ void BM_RandomizedPresetJob(benchmark::State& state)
         output.truncate();
         state.ResumeTiming();
     }
+
+    messageThread.call([&library] { library.reset(); });
 }
 BENCHMARK(BM_RandomizedPresetJob)
     ->ArgsProduct({{6, 1000}, {0, 1}})
