@@ -29,7 +29,11 @@ void AppState::createInitialState()
 {
     {
         const juce::ScopedLock lock(stateLock);
+        // The indexes and the cache hold nodes of the old tree: let it go with them now rather than at
+        // the next lookup.
         scanCache.clear();
+        profileIndex = ProfileListIndex();
+        presetIndex = PresetStoreIndex();
         state = juce::ValueTree(AppStateIds::root);
         state.appendChild(juce::ValueTree(AppStateIds::presets), nullptr);
         state.appendChild(juce::ValueTree(AppStateIds::hearingProfiles), nullptr);

@@ -21,6 +21,15 @@ juce::ValueTree AppState::findCategoryNode(const juce::String& category) const
 void AppState::addPreset(const juce::String& category, const juce::String& presetName,
                          const PresetParameters& parameters)
 {
+    juce::NamedValueSet keyed;
+    for (const auto& [key, value] : parameters)
+        keyed.set(juce::Identifier(key), value);
+    addPreset(category, presetName, keyed);
+}
+
+void AppState::addPreset(const juce::String& category, const juce::String& presetName,
+                         const juce::NamedValueSet& parameters)
+{
     const juce::ScopedLock lock(stateLock);
     auto categoryNode = findCategoryNode(category);
     if (!categoryNode.isValid())
@@ -34,8 +43,7 @@ void AppState::addPreset(const juce::String& category, const juce::String& prese
     presetNode.setProperty(AppStateIds::name, presetName, nullptr);
 
     auto object = std::make_unique<juce::DynamicObject>();
-    for (const auto& [key, value] : parameters)
-        object->setProperty(juce::Identifier(key), value);
+    object->getProperties() = parameters;
 
     presetNode.setProperty(AppStateIds::parameters, juce::var(object.release()), nullptr);
     categoryNode.appendChild(presetNode, nullptr);

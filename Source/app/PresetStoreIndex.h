@@ -4,13 +4,17 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
-// Lookups into AppState's preset store without walking it: each category's node and its presets by
-// name, and the answer of every name search made so far (the limiter lookup of each profile analysis
-// asks the same few). Taken from the tree again when the store's version changes; used with AppState's
-// lock held.
+// Lookups into AppState's preset store without walking it: each category's node, its presets by name,
+// and the answer of every name search made so far (the limiter lookup of each profile analysis asks the
+// same few). Taken from the tree again when the store's version changes, a category's presets only when
+// that category is first asked for (a profile scan asks for the limiter presets alone); used with
+// AppState's lock held.
 class PresetStoreIndex
 {
 public:
@@ -19,7 +23,7 @@ public:
     // The first category node of that name, or an invalid tree.
     juce::ValueTree findCategory(const juce::String& category) const;
     // The first preset of that exact name in that category, or an invalid tree.
-    juce::ValueTree findPreset(const juce::String& category, const juce::String& presetName) const;
+    juce::ValueTree findPreset(const juce::String& category, const juce::String& presetName);
 
     // The first preset name of the category that contains secondPart (and firstPart, when that is not
     // empty), ignoring case; failing that, the first that contains firstPart; else empty.
@@ -27,11 +31,25 @@ public:
                           const juce::String& secondPart);
 
 private:
+    struct Preset
+    {
+        juce::String name;
+        std::optional<std::string> foldedName; // in lower case, when it is all ASCII
+    };
+
+    struct Category
+    {
+        juce::ValueTree node;
+        bool presetsTaken = false;
+        std::vector<Preset> presets; // in store order
+        std::unordered_map<juce::String, juce::ValueTree> presetsByName;
+    };
+
+    Category* getCategoryWithPresets(const juce::String& category);
     juce::String searchName(const juce::String& category, const juce::String& firstPart,
-                            const juce::String& secondPart) const;
+                            const juce::String& secondPart);
 
     std::uint64_t version = 0;
-    std::unordered_map<juce::String, juce::ValueTree> categories;
-    std::unordered_map<juce::String, std::unordered_map<juce::String, juce::ValueTree>> presetsByName;
+    std::unordered_map<juce::String, Category> categories;
     std::map<std::tuple<juce::String, juce::String, juce::String>, juce::String> searches;
 };

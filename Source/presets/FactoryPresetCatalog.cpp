@@ -3,6 +3,9 @@
 #include "app/AppState.h"
 #include "presets/catalog/CatalogTables.h"
 
+#include <unordered_map>
+#include <vector>
+
 using CategoryPresets = FactoryPresetCatalog::CategoryPresets;
 
 CategoryPresets FactoryPresetCatalog::getBasePresets()
@@ -80,24 +83,71 @@ CategoryPresets FactoryPresetCatalog::getPlockPresets()
     return factorycatalog::plockTables();
 }
 
-void FactoryPresetCatalog::populateAppState()
+namespace
 {
-    using Getter = CategoryPresets (*)();
+// A preset as the store holds it: its parameters keyed by identifier, in the table's key order.
+struct StorePreset
+{
+    juce::String name;
+    juce::NamedValueSet parameters;
+};
+
+struct StoreCategory
+{
+    const char* key;
+    std::vector<StorePreset> presets;
+};
+
+// The catalog in the store's form, made once. Each key's identifier is made once too: making one looks
+// the text up in the framework's global string pool, and a few hundred keys recur across 207 presets.
+const std::vector<StoreCategory>& storeCategories()
+{
+    using Tables = const factorycatalog::CategoryMap& (*) ();
     struct CategorySource
     {
         const char* key;
-        Getter getter;
+        Tables tables;
     };
 
     // The store's category order is relied on by index lookups; do not reorder.
-    static constexpr CategorySource categories[] = {
-        {"base", &getBasePresets}, {"limiter", &getLimiterPresets}, {"profile", &getProfilePresets},
-        {"ref", &getRefPresets},   {"cr", &getCrPresets},           {"hpb", &getHpbPresets},
-        {"lr", &getLrPresets},     {"lrl", &getLrlPresets},         {"lrr", &getLrrPresets},
-        {"ms", &getMsPresets},     {"msm", &getMsmPresets},         {"mss", &getMssPresets},
-        {"conv", &getConvPresets}, {"full", &getFullPresets},       {"plock", &getPlockPresets},
+    static constexpr CategorySource sources[] = {
+        {"base", &factorycatalog::baseTables},       {"limiter", &factorycatalog::limiterTables},
+        {"profile", &factorycatalog::profileTables}, {"ref", &factorycatalog::refTables},
+        {"cr", &factorycatalog::crTables},           {"hpb", &factorycatalog::hpbTables},
+        {"lr", &factorycatalog::lrTables},           {"lrl", &factorycatalog::lrlTables},
+        {"lrr", &factorycatalog::lrrTables},         {"ms", &factorycatalog::msTables},
+        {"msm", &factorycatalog::msmTables},         {"mss", &factorycatalog::mssTables},
+        {"conv", &factorycatalog::convTables},       {"full", &factorycatalog::fullTables},
+        {"plock", &factorycatalog::plockTables},
     };
 
+    static const auto categories = []
+    {
+        std::unordered_map<juce::String, juce::Identifier> identifiers;
+        std::vector<StoreCategory> result;
+        for (const auto& source : sources)
+        {
+            auto& category = result.emplace_back(StoreCategory{source.key, {}});
+            for (const auto& [name, parameters] : source.tables())
+            {
+                auto& preset = category.presets.emplace_back(StorePreset{name, {}});
+                for (const auto& [key, value] : parameters)
+                {
+                    auto found = identifiers.find(key);
+                    if (found == identifiers.end())
+                        found = identifiers.emplace(key, juce::Identifier(key)).first;
+                    preset.parameters.set(found->second, value);
+                }
+            }
+        }
+        return result;
+    }();
+    return categories;
+}
+} // namespace
+
+void FactoryPresetCatalog::populateAppState()
+{
     auto& appState = AppState::getInstance();
 
     // Held for the check and the whole fill, so two callers cannot both see an empty store, and no
@@ -110,9 +160,9 @@ void FactoryPresetCatalog::populateAppState()
 
     juce::Logger::writeToLog("Populating AppState with preset data...");
 
-    for (const auto& category : categories)
-        for (const auto& [name, parameters] : category.getter())
-            appState.addPreset(category.key, name, parameters);
+    for (const auto& category : storeCategories())
+        for (const auto& preset : category.presets)
+            appState.addPreset(category.key, preset.name, preset.parameters);
 
     juce::Logger::writeToLog("AppState populated with preset data successfully");
 }
