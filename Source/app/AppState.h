@@ -74,8 +74,8 @@ public:
                    const PresetParameters& parameters);
     // The same with the parameters already keyed by identifier, as a caller that adds the same keys
     // again and again keeps them (each node still gets its own parameter object).
-    void addPreset(const juce::String& category, const juce::String& presetName,
-                   const juce::NamedValueSet& parameters);
+    void addKeyedPreset(const juce::String& category, const juce::String& presetName,
+                        const juce::NamedValueSet& parameters);
     juce::StringArray searchPresetNames(const juce::String& searchText) const;
     juce::String getPresetParameter(const juce::String& category, const juce::String& presetName,
                                     const juce::String& parameterKey) const;

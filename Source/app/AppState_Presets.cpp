@@ -24,11 +24,11 @@ void AppState::addPreset(const juce::String& category, const juce::String& prese
     juce::NamedValueSet keyed;
     for (const auto& [key, value] : parameters)
         keyed.set(juce::Identifier(key), value);
-    addPreset(category, presetName, keyed);
+    addKeyedPreset(category, presetName, keyed);
 }
 
-void AppState::addPreset(const juce::String& category, const juce::String& presetName,
-                         const juce::NamedValueSet& parameters)
+void AppState::addKeyedPreset(const juce::String& category, const juce::String& presetName,
+                              const juce::NamedValueSet& parameters)
 {
     const juce::ScopedLock lock(stateLock);
     auto categoryNode = findCategoryNode(category);

@@ -5,6 +5,7 @@
 
 #include "hearing/HearingProfileUtilities.h"
 #include "platform/FileIdentity.h"
+#include "platform/FileSearch.h"
 #include "platform/RegularFileReader.h"
 #include "platform/ThreadRandom.h"
 
@@ -39,7 +40,9 @@ juce::String categoryForProfilePath(const juce::String& profilePath)
 
 // Only a readable regular file of profile size, and nothing hidden: a hidden entry is at best a
 // half-written temporary file, and a FIFO, a device or a huge file would stall or exhaust the load.
-bool isLoadableProfileFile(const juce::File& file, const juce::File& libraryFolder)
+// Gives the check's result (its stamp saves asking for it again), or nothing for a file to skip.
+std::optional<platform::FileReadResult> checkProfileFile(const juce::File& file,
+                                                         const juce::File& libraryFolder)
 {
     // Any component below the library folder whose name starts with a dot.
     const auto hiddenMarker = juce::String(juce::File::getSeparatorString()) + ".";
@@ -48,16 +51,16 @@ bool isLoadableProfileFile(const juce::File& file, const juce::File& libraryFold
     if (path.startsWith(folderPath) && path.substring(folderPath.length()).contains(hiddenMarker))
     {
         log("Skipping hidden hearing profile file: " + path);
-        return false;
+        return std::nullopt;
     }
 
-    const auto check = platform::checkRegularFile(file, HearingProfileUtilities::maxProfileFileBytes);
+    auto check = platform::checkRegularFile(file, HearingProfileUtilities::maxProfileFileBytes);
     if (!check.succeeded())
     {
         log("Skipping hearing profile file " + file.getFullPathName() + ": " + check.reason);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return check;
 }
 
 juce::var toVarArray(const juce::Array<float>& values)
@@ -194,15 +197,18 @@ void AppState::initHearingProfileState()
     // The "profile" tree before the "lib/profile" tree, each in the order the file system lists it.
     // Symbolic links that would lead back up the tree are not followed, so a loop cannot stall the load.
     juce::Array<juce::File> files;
+    std::vector<std::optional<platform::FileStamp>> checkedStamps;
     for (const auto* libraryFolder : {"profile", "lib/profile"})
     {
         const auto folder = sharedFolder.getChildFile(libraryFolder);
         if (!folder.exists())
             continue;
-        for (const auto& file : folder.findChildFiles(juce::File::findFiles, true, "*.csv",
-                                                      juce::File::FollowSymlinks::noCycles))
-            if (isLoadableProfileFile(file, folder))
+        for (const auto& file : platform::findFilesBelow(folder, "*.csv"))
+            if (const auto check = checkProfileFile(file, folder))
+            {
                 files.add(file);
+                checkedStamps.push_back(check->stamp);
+            }
     }
 
     if (files.isEmpty())
@@ -222,10 +228,13 @@ void AppState::initHearingProfileState()
     std::vector<juce::ValueTree> nodes;
     nodes.reserve((size_t) files.size());
     ProfileScanCache::Entries scanned;
-    for (const auto& file : files)
+    for (int i = 0; i < files.size(); ++i)
     {
+        const auto& file = files.getReference(i);
         const auto path = file.getFullPathName();
-        const auto stamp = platform::getFileStamp(file);
+        // As the check found the file; a file changed since then has a newer stamp at the next scan.
+        const auto stamp =
+            checkedStamps[(size_t) i].has_value() ? checkedStamps[(size_t) i] : platform::getFileStamp(file);
         std::optional<ProfileScanCache::Entry> known;
         if (stamp.has_value())
         {

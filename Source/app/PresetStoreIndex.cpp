@@ -7,12 +7,10 @@ namespace
 {
 constexpr size_t maxSearches = 256;
 
-// Whether the name contains the part, ignoring case: by bytes when both are all ASCII.
-bool containsIgnoringCase(const juce::String& name, const std::optional<std::string>& foldedName,
-                          const juce::String& part, const std::optional<std::string>& foldedPart)
+bool containsIgnoringCase(const juce::String& name, const juce::String& part)
 {
-    if (foldedName.has_value() && foldedPart.has_value())
-        return foldedName->find(*foldedPart) != std::string::npos;
+    if (const auto byBytes = asciitext::containsIgnoringCase(name.toRawUTF8(), part.toRawUTF8()))
+        return *byBytes;
     return name.containsIgnoreCase(part);
 }
 } // namespace
@@ -51,12 +49,12 @@ PresetStoreIndex::Category* PresetStoreIndex::getCategoryWithPresets(const juce:
     if (!entry.presetsTaken)
     {
         entry.presetsTaken = true;
-        entry.presets.reserve((size_t) entry.node.getNumChildren());
+        entry.names.reserve((size_t) entry.node.getNumChildren());
         for (const auto& preset : entry.node)
         {
             auto name = preset.getProperty(AppStateIds::name).toString();
             entry.presetsByName.emplace(name, preset); // keeps the first preset of a name
-            entry.presets.push_back(Preset{name, asciitext::foldCase(name)});
+            entry.names.push_back(std::move(name));
         }
     }
     return &entry;
@@ -90,19 +88,14 @@ juce::String PresetStoreIndex::searchName(const juce::String& category, const ju
     if (entry == nullptr)
         return {};
 
-    const auto foldedFirst = asciitext::foldCase(firstPart);
     if (secondPart.isNotEmpty())
-    {
-        const auto foldedSecond = asciitext::foldCase(secondPart);
-        for (const auto& preset : entry->presets)
-            if (containsIgnoringCase(preset.name, preset.foldedName, secondPart, foldedSecond) &&
-                (firstPart.isEmpty() ||
-                 containsIgnoringCase(preset.name, preset.foldedName, firstPart, foldedFirst)))
-                return preset.name;
-    }
+        for (const auto& name : entry->names)
+            if (containsIgnoringCase(name, secondPart) &&
+                (firstPart.isEmpty() || containsIgnoringCase(name, firstPart)))
+                return name;
 
-    for (const auto& preset : entry->presets)
-        if (containsIgnoringCase(preset.name, preset.foldedName, firstPart, foldedFirst))
-            return preset.name;
+    for (const auto& name : entry->names)
+        if (containsIgnoringCase(name, firstPart))
+            return name;
     return {};
 }

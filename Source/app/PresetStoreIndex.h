@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/AsciiText.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstdint>
 #include <map>
-#include <optional>
-#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -31,18 +31,13 @@ public:
                           const juce::String& secondPart);
 
 private:
-    struct Preset
-    {
-        juce::String name;
-        std::optional<std::string> foldedName; // in lower case, when it is all ASCII
-    };
-
     struct Category
     {
         juce::ValueTree node;
         bool presetsTaken = false;
-        std::vector<Preset> presets; // in store order
-        std::unordered_map<juce::String, juce::ValueTree> presetsByName;
+        std::vector<juce::String> names; // in store order
+        std::unordered_map<juce::String, juce::ValueTree, asciitext::ByteHash, asciitext::ByteEqual>
+            presetsByName;
     };
 
     Category* getCategoryWithPresets(const juce::String& category);
@@ -50,6 +45,6 @@ private:
                             const juce::String& secondPart);
 
     std::uint64_t version = 0;
-    std::unordered_map<juce::String, Category> categories;
+    std::unordered_map<juce::String, Category, asciitext::ByteHash, asciitext::ByteEqual> categories;
     std::map<std::tuple<juce::String, juce::String, juce::String>, juce::String> searches;
 };

@@ -119,17 +119,16 @@ juce::String joinLines(const juce::StringArray& lines)
 HearingProfileData readAndAnalyse(const juce::File& profileFile, const LineLog& out)
 {
     HearingProfileData data;
-    if (!profileFile.existsAsFile())
-    {
-        out(LogText::join("Error: Profile file does not exist: ", profileFile.getFullPathName()));
-        return data;
-    }
 
+    // A file that reads exists: only a failed read needs to ask which of the two errors it was.
     const auto read = platform::readRegularFile(profileFile, HearingProfileUtilities::maxProfileFileBytes);
     if (!read.succeeded())
     {
-        out(LogText::join("Error: Cannot read profile file ", profileFile.getFullPathName(), ": ",
-                          read.reason));
+        if (!profileFile.existsAsFile())
+            out(LogText::join("Error: Profile file does not exist: ", profileFile.getFullPathName()));
+        else
+            out(LogText::join("Error: Cannot read profile file ", profileFile.getFullPathName(), ": ",
+                              read.reason));
         return data;
     }
 
@@ -138,6 +137,10 @@ HearingProfileData readAndAnalyse(const juce::File& profileFile, const LineLog& 
     const auto text = read.asText();
     const char* const begin = text.toRawUTF8();
     const char* const end = begin + std::strlen(begin);
+    const auto maxRows = (int) (std::count(begin, end, '\n') + std::count(begin, end, '\r') + 1);
+    data.freqReducedClean.ensureStorageAllocated(maxRows);
+    data.rightResultsClean.ensureStorageAllocated(maxRows);
+    data.leftResultsClean.ensureStorageAllocated(maxRows);
     int numLines = 0;
     for (const char* line = begin; text.isNotEmpty();)
     {
@@ -165,6 +168,8 @@ HearingProfileData readAndAnalyse(const juce::File& profileFile, const LineLog& 
     if (const auto* levels = reference.getArray(); levels != nullptr && !levels->isEmpty())
     {
         const int numPaired = juce::jmin(numRows, levels->size());
+        data.leftHearingLossData.ensureStorageAllocated(numPaired);
+        data.rightHearingLossData.ensureStorageAllocated(numPaired);
         data.maxLoss = 0.0f;
         double sum = 0.0;
         for (int i = 0; i < numPaired; ++i)
@@ -189,6 +194,8 @@ HearingProfileData readAndAnalyse(const juce::File& profileFile, const LineLog& 
     juce::Array<float> low, mid, high, critical;
     const int numWithLoss =
         juce::jmin(numRows, data.leftHearingLossData.size(), data.rightHearingLossData.size());
+    for (auto* range : {&low, &mid, &high, &critical})
+        range->ensureStorageAllocated(numWithLoss);
     for (int i = 0; i < numWithLoss; ++i)
     {
         const float frequency = data.freqReducedClean[i];

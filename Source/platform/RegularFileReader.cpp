@@ -1,4 +1,5 @@
 #include "platform/RegularFileReader.h"
+#include "platform/StatStamp.h"
 
 #include <cerrno>
 #include <cstring>
@@ -75,6 +76,7 @@ FileReadResult openChecked(const juce::File& file, juce::int64 maxBytes, Descrip
     size = (juce::int64) info.st_size;
     FileReadResult result;
     result.status = FileReadResult::Status::ok;
+    result.stamp = stampOfStatus(info);
     return result;
 }
 } // namespace

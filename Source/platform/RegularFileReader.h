@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <juce_core/juce_core.h>
+
+#include <optional>
 
 namespace platform
 {
@@ -21,6 +25,9 @@ struct FileReadResult
     Status status = Status::missing;
     juce::MemoryBlock data;
     juce::String reason; // for a log line, empty when ok
+    // The stamp of the regular file that was opened, where the platform gives it with the check (empty
+    // otherwise, and when nothing regular was opened).
+    std::optional<FileStamp> stamp;
 
     bool succeeded() const noexcept { return status == Status::ok; }
     // The bytes as text, decoded as the file layer decodes a file (UTF-8, or UTF-16 with a mark).

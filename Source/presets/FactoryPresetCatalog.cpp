@@ -162,7 +162,7 @@ void FactoryPresetCatalog::populateAppState()
 
     for (const auto& category : storeCategories())
         for (const auto& preset : category.presets)
-            appState.addPreset(category.key, preset.name, preset.parameters);
+            appState.addKeyedPreset(category.key, preset.name, preset.parameters);
 
     juce::Logger::writeToLog("AppState populated with preset data successfully");
 }
