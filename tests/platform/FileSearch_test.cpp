@@ -44,8 +44,8 @@ TEST(FileSearch, FindsWhatTheFrameworkSearchFindsInTheSameOrder)
     testsupport::TempRoots roots;
     const auto root = roots.root().getChildFile("library");
     for (const auto* name : {"a.csv", "b.txt", "C.CSV", ".hidden.csv", "csv", ".hidden folder/z.csv",
-                             "sub/x.csv", "sub/deeper/y.csv", "folder.csv/w.csv", ".../in only dots.csv",
-                             "locked/l.csv", "list only/n.csv", "list only/sub.csv/m.csv"})
+                             "sub/x.csv", "sub/deeper/y.csv", "folder.csv/w.csv", "locked/l.csv",
+                             "list only/n.csv", "list only/sub.csv/m.csv"})
         makeFile(root.getChildFile(name));
 
     // Removed at the end: the temporary root's clean-up follows linked folders.
@@ -64,6 +64,8 @@ TEST(FileSearch, FindsWhatTheFrameworkSearchFindsInTheSameOrder)
             testsupport::makeSymbolicLink(root.getChildFile("none"), root.getChildFile("dangling.csv")));
         ASSERT_TRUE(testsupport::makeSymbolicLink(root.getChildFile("a.csv"), root.getChildFile("link.csv")));
         ASSERT_TRUE(testsupport::makeFifo(root.getChildFile("pipe.csv")));
+        // A name of dots only is never searched; Windows takes trailing dots off a name.
+        makeFile(root.getChildFile(".../in only dots.csv"));
     }
 
     const testsupport::UnreadableFile locked(root.getChildFile("locked"));
