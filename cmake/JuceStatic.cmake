@@ -30,9 +30,10 @@ target_compile_definitions(kavo_juce
         JUCE_PLUGINHOST_VST3=0
         JUCE_PLUGINHOST_LADSPA=0
         JUCE_PLUGINHOST_LV2=0
-        # The app reads and writes no FLAC or Ogg audio; Windows builds leave those codecs out.
-        $<$<BOOL:${WIN32}>:JUCE_USE_FLAC=0>
-        $<$<BOOL:${WIN32}>:JUCE_USE_OGGVORBIS=0>)
+        # The app reads and writes no FLAC or Ogg audio: leaving those codecs out keeps their libraries
+        # from being loaded at every start.
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0)
 
 # Consumers see the same definitions and include folders as the modules were compiled with; the
 # module headers are system headers to them, so the project's strict warnings cover its own code only.
