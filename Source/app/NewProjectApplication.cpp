@@ -7,19 +7,34 @@
 NewProjectApplication::~NewProjectApplication()
 {
     mainWindow.reset();
+    releaseLookAndFeel();
 }
 
 void NewProjectApplication::initialise(const juce::String&)
 {
     AppLogging::install();
+
+    // The glyphs load while the window is created and shown and the content sets up its state; the
+    // content takes them over before it measures any text.
+    lookAndFeel = std::make_unique<PreloadedTypefaceLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel.get());
+
     mainWindow.reset();
     mainWindow = std::make_unique<MainWindow>(getApplicationName());
+    mainWindow->setContentOwned(new MainComponent(), true);
 }
 
 void NewProjectApplication::shutdown()
 {
     mainWindow.reset();
+    releaseLookAndFeel();
     AppLogging::flush();
+}
+
+void NewProjectApplication::releaseLookAndFeel()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    lookAndFeel.reset();
 }
 
 void NewProjectApplication::systemRequestedQuit()
@@ -35,10 +50,11 @@ NewProjectApplication::MainWindow::MainWindow(const juce::String& name)
                          juce::ResizableWindow::backgroundColourId),
                      DocumentWindow::allButtons)
 {
+    // Shown at its final size before its content exists: the content is built while the window
+    // system maps it, and the first frame already shows the content.
     setUsingNativeTitleBar(true);
-    setContentOwned(new MainComponent(), true);
     setResizable(true, true);
-    centreWithSize(getWidth(), getHeight());
+    centreWithSize(800, 720);
     setVisible(true);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/PreloadedTypefaceLookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The application object: one main window holding MainComponent.
@@ -29,5 +31,9 @@ public:
     };
 
 private:
+    void releaseLookAndFeel();
+
+    // Outlives the window, which uses it as its default look and feel.
+    std::unique_ptr<PreloadedTypefaceLookAndFeel> lookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;
 };

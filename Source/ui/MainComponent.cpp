@@ -11,6 +11,7 @@
 #include "ui/CustomErrorDialog.h"
 #include "ui/CustomNotificationDialog.h"
 #include "ui/ExportWarningDialog.h"
+#include "ui/PreloadedTypefaceLookAndFeel.h"
 
 namespace
 {
@@ -26,8 +27,6 @@ void log(const juce::String& line)
 MainComponent::MainComponent() : juce::Thread("API Thread"), apiBaseUrl(AppConstants::getApiBaseUrl())
 {
     safeThis = this;
-
-    setSize(800, 720);
 
     // Shared folder tree and the AUTO preset folder. A failure shows later, when something is written.
     HearingProfileUtilities::getSharedDataDirectory();
@@ -47,6 +46,11 @@ MainComponent::MainComponent() : juce::Thread("API Thread"), apiBaseUrl(AppConst
 
     startTimer(250);
     log("AppState initialized with presets and hearing profiles");
+
+    // Text is measured from here on.
+    if (auto* preloaded = dynamic_cast<PreloadedTypefaceLookAndFeel*>(&getLookAndFeel()))
+        preloaded->finishPreloading();
+    setSize(800, 720);
 
     loadWarningStates();
     startLoadingLogo();
