@@ -13,6 +13,8 @@
 #include "ui/ExportWarningDialog.h"
 #include "ui/PreloadedTypefaceLookAndFeel.h"
 
+#include <system_error>
+
 namespace
 {
 constexpr int apiThreadStopTimeoutMs = 4000;
@@ -28,6 +30,10 @@ MainComponent::MainComponent() : juce::Thread("API Thread"), apiBaseUrl(AppConst
 {
     safeThis = this;
 
+    // Opening the audio device first lists the sound system's devices, which takes milliseconds: it
+    // happens beside the state set-up and is reported where it always was.
+    auto audioDeviceOpening = startOpeningAudioDevice();
+
     // Shared folder tree and the AUTO preset folder. A failure shows later, when something is written.
     HearingProfileUtilities::getSharedDataDirectory();
     PresetUtilities::getAutoPresetFolder();
@@ -37,7 +43,7 @@ MainComponent::MainComponent() : juce::Thread("API Thread"), apiBaseUrl(AppConst
     initializeSubpresetCache();
     appState.initHearingProfileState();
 
-    openAudioDevice();
+    finishOpeningAudioDevice(audioDeviceOpening);
 
     appState.logStateSummary();
 
@@ -117,9 +123,22 @@ MainComponent::~MainComponent()
     workerThreads.stopAll(workerStopTimeoutMs);
 }
 
-void MainComponent::openAudioDevice()
+std::future<juce::String> MainComponent::startOpeningAudioDevice()
 {
-    const auto error = platform::openDefaultAudioDevices(deviceManager, 2, 2);
+    const auto open = [this] { return platform::openDefaultAudioDevices(deviceManager, 2, 2); };
+    try
+    {
+        return std::async(std::launch::async, open);
+    }
+    catch (const std::system_error&)
+    {
+        return std::async(std::launch::deferred, open);
+    }
+}
+
+void MainComponent::finishOpeningAudioDevice(std::future<juce::String>& opening)
+{
+    const auto error = opening.get();
     deviceManager.addAudioCallback(&processorPlayer);
 
     if (error.isNotEmpty())

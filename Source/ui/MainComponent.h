@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -566,7 +567,8 @@ private:
     void createResponseGraph();
     void createSyncTestsPage();
     void createLogoutButton();
-    void openAudioDevice();
+    std::future<juce::String> startOpeningAudioDevice();
+    void finishOpeningAudioDevice(std::future<juce::String>& opening);
     void closeAudioDevice();
     void stopApiThread();
 
