@@ -9,8 +9,7 @@ void BufferedLogger::logMessage(const juce::String& message)
 
 void BufferedLogger::logLines(const LogLineBlock& lines)
 {
-    const auto& bytes = lines.getBytes();
-    output.writeLines(BufferedOutput::Stream::log, bytes.data(), bytes.size());
+    output.writeLines(BufferedOutput::Stream::log, lines.shareBytes());
 }
 
 namespace AppLogging

@@ -10,7 +10,7 @@ public:
     explicit BufferedLogger(BufferedOutput& target) : output(target) {}
 
     void logMessage(const juce::String& message) override;
-    // The block's lines as logMessage writes them one by one, in one piece.
+    // The block's lines as logMessage writes them one by one, in one piece and without copying them.
     void logLines(const LogLineBlock& lines);
 
 private:

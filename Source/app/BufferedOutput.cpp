@@ -57,65 +57,92 @@ void BufferedOutput::writeLine(Stream stream, const juce::String& text)
 
 void BufferedOutput::writeLine(Stream stream, const char* text, std::size_t size)
 {
-    write(stream, text, size, true);
-}
-
-void BufferedOutput::writeLines(Stream stream, const char* lines, std::size_t size)
-{
-    if (size > 0)
-        write(stream, lines, size, false);
-}
-
-void BufferedOutput::write(Stream stream, const char* text, std::size_t size, bool addLineFeed)
-{
     lock();
     const bool wasEmpty = numRuns.load(std::memory_order_relaxed) == 0;
-    if (!append(stream, text, size, addLineFeed))
+    if (!append(stream, text, size))
     {
         writeBuffered();
         clear();
-        if (!append(stream, text, size, addLineFeed))
+        if (!append(stream, text, size))
         {
             // Longer than the whole buffer: straight through, still after everything before it.
             options.writer(stream, text, size);
-            if (addLineFeed)
-                options.writer(stream, "\n", 1);
+            options.writer(stream, "\n", 1);
         }
     }
     const bool nowWaiting = numRuns.load(std::memory_order_relaxed) != 0;
     unlock();
 
     if (wasEmpty && nowWaiting)
-    {
-        {
-            const std::lock_guard<std::mutex> guard(wakeMutex);
-            linesWaiting = true;
-        }
-        wake.notify_one();
-    }
+        noteLinesWaiting();
 }
 
-bool BufferedOutput::append(Stream stream, const char* text, std::size_t size, bool addLineFeed)
+void BufferedOutput::writeLines(Stream stream, std::shared_ptr<const std::string> lines)
+{
+    if (lines == nullptr || lines->empty())
+        return;
+
+    lock();
+    const bool wasEmpty = numRuns.load(std::memory_order_relaxed) == 0;
+    if (!appendShared(stream, lines))
+    {
+        writeBuffered();
+        clear();
+        appendShared(stream, lines); // always room in an empty buffer
+    }
+    unlock();
+
+    if (wasEmpty)
+        noteLinesWaiting();
+}
+
+void BufferedOutput::noteLinesWaiting()
+{
+    {
+        const std::lock_guard<std::mutex> guard(wakeMutex);
+        linesWaiting = true;
+    }
+    wake.notify_one();
+}
+
+bool BufferedOutput::append(Stream stream, const char* text, std::size_t size)
 {
     const auto count = numRuns.load(std::memory_order_relaxed);
     const auto used = count == 0 ? (std::size_t) 0 : runs[count - 1].end.load(std::memory_order_relaxed);
-    const bool sameStream = count > 0 && runs[count - 1].stream == stream;
-    const auto total = size + (addLineFeed ? 1 : 0);
-    if (total > buffer.size() - used || (!sameStream && count == maxRuns))
+    // Bytes never join a run of shared lines: those are written from where they are kept.
+    const bool sameStream = count > 0 && runs[count - 1].stream == stream &&
+                            runs[count - 1].shared.load(std::memory_order_relaxed) == nullptr;
+    if (size + 1 > buffer.size() - used || (!sameStream && count == maxRuns))
         return false;
 
     std::memcpy(buffer.data() + used, text, size);
-    if (addLineFeed)
-        buffer[used + size] = '\n';
+    buffer[used + size] = '\n';
 
     // The bytes first, then the mark that makes them count: the fatal-signal path reads only up to it.
     if (sameStream)
     {
-        runs[count - 1].end.store(used + total, std::memory_order_release);
+        runs[count - 1].end.store(used + size + 1, std::memory_order_release);
         return true;
     }
     runs[count].stream = stream;
-    runs[count].end.store(used + total, std::memory_order_release);
+    runs[count].shared.store(nullptr, std::memory_order_relaxed);
+    runs[count].end.store(used + size + 1, std::memory_order_release);
+    numRuns.store(count + 1, std::memory_order_release);
+    return true;
+}
+
+bool BufferedOutput::appendShared(Stream stream, std::shared_ptr<const std::string>& lines)
+{
+    const auto count = numRuns.load(std::memory_order_relaxed);
+    if (count == maxRuns)
+        return false;
+
+    const auto used = count == 0 ? (std::size_t) 0 : runs[count - 1].end.load(std::memory_order_relaxed);
+    sharedLines[count] = std::move(lines);
+    runs[count].stream = stream;
+    runs[count].sharedWritten.store(false, std::memory_order_relaxed);
+    runs[count].end.store(used, std::memory_order_relaxed);
+    runs[count].shared.store(sharedLines[count].get(), std::memory_order_release);
     numRuns.store(count + 1, std::memory_order_release);
     return true;
 }
@@ -126,18 +153,38 @@ void BufferedOutput::writeBuffered() noexcept
     std::size_t start = 0;
     for (std::size_t i = 0; i < count; ++i)
     {
-        const auto end = runs[i].end.load(std::memory_order_acquire);
-        const auto from = juce::jmax(start, writtenUpTo.load(std::memory_order_relaxed));
-        if (from < end)
+        auto& run = runs[i];
+        const auto end = run.end.load(std::memory_order_acquire);
+        if (const auto* shared = run.shared.load(std::memory_order_acquire))
         {
-            options.writer(runs[i].stream, buffer.data() + from, end - from);
-            writtenUpTo.store(end, std::memory_order_relaxed);
+            if (!run.sharedWritten.load(std::memory_order_relaxed))
+            {
+                options.writer(run.stream, shared->data(), shared->size());
+                run.sharedWritten.store(true, std::memory_order_relaxed);
+            }
+        }
+        else
+        {
+            const auto from = juce::jmax(start, writtenUpTo.load(std::memory_order_relaxed));
+            if (from < end)
+            {
+                options.writer(run.stream, buffer.data() + from, end - from);
+                writtenUpTo.store(end, std::memory_order_relaxed);
+            }
         }
         start = end;
     }
 }
 
 void BufferedOutput::clear() noexcept
+{
+    const auto count = numRuns.load(std::memory_order_relaxed);
+    clearMarks();
+    for (std::size_t i = 0; i < count; ++i)
+        sharedLines[i].reset();
+}
+
+void BufferedOutput::clearMarks() noexcept
 {
     numRuns.store(0, std::memory_order_release);
     writtenUpTo.store(0, std::memory_order_relaxed);
@@ -188,7 +235,7 @@ void BufferedOutput::flushForFatalSignal() noexcept
         }
     }
     writeBuffered();
-    clear();
+    clearMarks(); // letting go of shared lines could free memory, which a signal handler must not
     if (acquired)
         locked.store(false, std::memory_order_release);
 }

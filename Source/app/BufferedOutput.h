@@ -7,7 +7,9 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -38,8 +40,9 @@ public:
     // written first; a line longer than the whole buffer is then written straight through.
     void writeLine(Stream stream, const char* text, std::size_t size);
     void writeLine(Stream stream, const juce::String& text);
-    // Appends lines that already end in line feeds, in one piece, as writeLine does for one line.
-    void writeLines(Stream stream, const char* lines, std::size_t size);
+    // Adds lines that already end in line feeds, in one piece, without copying them: the output keeps the
+    // bytes (which must not change) until they are written out. Order and delivery as for writeLine.
+    void writeLines(Stream stream, std::shared_ptr<const std::string> lines);
 
     void flush();
 
@@ -48,21 +51,25 @@ public:
 
 private:
     // A stretch of the buffer that belongs to one stream, ending at `end` (it starts where the run before
-    // it ends).
+    // it ends); or lines kept outside the buffer, which take no buffer bytes.
     struct Run
     {
         Stream stream = Stream::log;
         std::atomic<std::size_t> end{0};
+        std::atomic<const std::string*> shared{nullptr};
+        std::atomic<bool> sharedWritten{false};
     };
     static constexpr std::size_t maxRuns = 256;
 
     void lock() noexcept;
     void unlock() noexcept;
-    void write(Stream stream, const char* text, std::size_t size, bool addLineFeed);
+    void noteLinesWaiting();
     // All below with the lock held (or from the fatal-signal path).
-    bool append(Stream stream, const char* text, std::size_t size, bool addLineFeed);
+    bool append(Stream stream, const char* text, std::size_t size);
+    bool appendShared(Stream stream, std::shared_ptr<const std::string>& lines);
     void writeBuffered() noexcept;
     void clear() noexcept;
+    void clearMarks() noexcept; // what the fatal-signal path clears: it lets go of no shared lines
 
     void runFlusher();
     void flushForFatalSignal() noexcept;
@@ -73,6 +80,7 @@ private:
     const Options options;
     std::vector<char> buffer;
     std::array<Run, maxRuns> runs;
+    std::array<std::shared_ptr<const std::string>, maxRuns> sharedLines; // keep the runs' shared lines
     std::atomic<std::size_t> numRuns{0};
     std::atomic<std::size_t> writtenUpTo{0}; // bytes of the buffer already written out
 

@@ -13,14 +13,17 @@
 namespace
 {
 #if !JUCE_WINDOWS
-// In a child process: a logger whose timer would write only after a minute logs one line, and the process
-// ends at once; the line must still reach standard error.
+// In a child process: a logger whose timer would write only after a minute logs one line and a block of
+// lines kept outside its buffer, and the process ends at once; both must still reach standard error.
 void logThenEnd(void (*end)())
 {
     static BufferedOutput output(BufferedOutput::Options{platform::writeToOutput, 60000, 64 * 1024});
     static BufferedLogger logger(output);
     juce::Logger::setCurrentLogger(&logger);
     juce::Logger::writeToLog("the last words before the end");
+    LogLineBlock block;
+    block.add("and the lines after them");
+    AppLogging::writeToLog(block);
     end();
 }
 
@@ -32,7 +35,7 @@ bool endedBySignal(int status)
 TEST(BufferedOutputFatalEnd, TheLastLineIsWrittenWhenTheProcessEnds)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const char* const lastLine = "the last words before the end";
+    const char* const lastLine = "the last words before the end\nand the lines after them\n";
 
     EXPECT_EXIT(logThenEnd([] { std::abort(); }), ::testing::KilledBySignal(SIGABRT), lastLine);
     EXPECT_EXIT(logThenEnd([] { std::raise(SIGTERM); }), ::testing::KilledBySignal(SIGTERM), lastLine);

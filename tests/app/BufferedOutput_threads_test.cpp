@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -52,7 +53,7 @@ TEST_F(BufferedOutputTest, LinesOfSeveralThreadsAndBothStreamsKeepTheirOrderAndN
     constexpr int numThreads = 4;
     constexpr int linesPerThread = 3000;
     // A small buffer, so it is written out many times while the threads write; every thread also writes
-    // lines longer than the whole buffer.
+    // lines longer than the whole buffer, and shared blocks of lines.
     BufferedOutput::Options options;
     options.writer = recordingWriter;
     options.flushDelayMs = 1;
@@ -72,6 +73,15 @@ TEST_F(BufferedOutputTest, LinesOfSeveralThreadsAndBothStreamsKeepTheirOrderAndN
                         auto text = "thread " + std::to_string(t) + " line " + std::to_string(i);
                         if (i % 500 == 0)
                             text += std::string(600, 'x');
+                        if (i % 7 == 0)
+                        {
+                            const auto second = text + " (block)";
+                            output.writeLines(
+                                stream, std::make_shared<const std::string>(text + "\n" + second + "\n"));
+                            lines.emplace_back(stream, text);
+                            lines.emplace_back(stream, second);
+                            continue;
+                        }
                         output.writeLine(stream, text.data(), text.size());
                         lines.emplace_back(stream, text);
                     }
@@ -82,7 +92,10 @@ TEST_F(BufferedOutputTest, LinesOfSeveralThreadsAndBothStreamsKeepTheirOrderAndN
 
     // Each thread's lines, taken from everything written out, are exactly its own, in its order.
     const auto all = recorded();
-    EXPECT_EQ(all.size(), (size_t) (numThreads * linesPerThread));
+    size_t total = 0;
+    for (const auto& lines : written)
+        total += lines.size();
+    EXPECT_EQ(all.size(), total);
     for (int t = 0; t < numThreads; ++t)
     {
         const auto prefix = "thread " + std::to_string(t) + " ";
