@@ -6,6 +6,8 @@
 #include "ui/TableLookAndFeel.h"
 #include "ui/ThemeColours.h"
 
+#include "support/ImageCompare.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -38,17 +40,6 @@ int maxAlpha(const juce::Image& image)
         for (int x = 0; x < image.getWidth(); ++x)
             result = juce::jmax(result, (int) image.getPixelAt(x, y).getAlpha());
     return result;
-}
-
-bool identical(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
 }
 
 juce::Image drawText(juce::LookAndFeel& lookAndFeel, juce::TextButton& button)
@@ -105,8 +96,8 @@ TEST_F(PillButtons, HoverAndPressDoNotChangeTheBody)
     };
 
     const auto idle = drawBackground(false, false);
-    EXPECT_TRUE(identical(idle, drawBackground(true, false)));
-    EXPECT_TRUE(identical(idle, drawBackground(true, true)));
+    EXPECT_TRUE(testsupport::identicalPixels(idle, drawBackground(true, false)));
+    EXPECT_TRUE(testsupport::identicalPixels(idle, drawBackground(true, true)));
     EXPECT_EQ(countPixelsNear(idle, juce::Colours::red, 40), 0);
 }
 
@@ -151,9 +142,9 @@ protected:
 TEST_F(TextFields, MaskedTextIsDrawnAsOneCharacterPerLetter)
 {
     const auto masked = render('*', "abc");
-    EXPECT_TRUE(identical(masked, render(0, "***")));
-    EXPECT_FALSE(identical(masked, render(0, "abc")));
-    EXPECT_FALSE(identical(masked, render('*', "abcd")));
+    EXPECT_TRUE(testsupport::identicalPixels(masked, render(0, "***")));
+    EXPECT_FALSE(testsupport::identicalPixels(masked, render(0, "abc")));
+    EXPECT_FALSE(testsupport::identicalPixels(masked, render('*', "abcd")));
 }
 
 TEST_F(TextFields, EmptyFieldShowsNoTextAndNoHint)
@@ -165,7 +156,7 @@ TEST_F(TextFields, EmptyFieldShowsNoTextAndNoHint)
     const auto withHint = snapshot(editor);
     editor.setLookAndFeel(nullptr);
 
-    EXPECT_TRUE(identical(withHint, render(0, {})));
+    EXPECT_TRUE(testsupport::identicalPixels(withHint, render(0, {})));
     EXPECT_EQ(countPixelsNear(withHint, juce::Colours::white, 30), 0);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/PreloadedTypefaceLookAndFeel.h"
 
+#include "support/ImageCompare.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -27,17 +29,6 @@ juce::Image drawLabel(const juce::String& text, const juce::Font& font)
     label.setColour(juce::Label::textColourId, juce::Colours::white);
     label.setBounds(0, 0, 420, 40);
     return label.createComponentSnapshot(label.getLocalBounds(), true, 1.0f);
-}
-
-bool samePixels(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
 }
 
 TEST(PreloadedTypefaces, EveryStyleMeasuresExactlyAsTheFrameworksOwnTypeface)
@@ -113,7 +104,7 @@ TEST(PreloadedTypefaces, TextDrawnThroughItLooksTheSameAsThroughTheFrameworksLoo
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
 
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_TRUE(samePixels(drawLabel(sample(), fonts[i]), expected[i])) << "font " << i;
+        EXPECT_TRUE(testsupport::identicalPixels(drawLabel(sample(), fonts[i]), expected[i])) << "font " << i;
 }
 
 TEST(PreloadedTypefaces, ALookAndFeelDestroyedWhileStillLoadingWaitsForItsThreads)
