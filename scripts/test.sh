@@ -14,6 +14,14 @@ bash scripts/check-format.sh
 jobs="$(nproc)"
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
+# A CI run starts from a fresh clone and never reuses a stage's build, so each stage's gigabytes of
+# objects are freed once its tests pass; the three builds together would not always fit its disk.
+free_stage_in_ci() {
+    if [[ "${CI:-}" == "true" ]]; then
+        rm -rf "$1"
+    fi
+}
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -24,6 +32,7 @@ cmake --build build/asan -j"$jobs"
 
 echo "=== Tests: all"
 (cd build/asan && "${xvfb[@]}" ctest --output-on-failure -j"$jobs" --timeout 900)
+free_stage_in_ci build/asan
 
 echo "=== Build: ThreadSanitizer (thread tests)"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DKAVO_SANITIZE=thread -DKAVO_SANITIZE_JUCE=ON \
@@ -33,6 +42,7 @@ cmake --build build/tsan -j"$jobs"
 echo "=== Tests: thread (ThreadSanitizer)"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/support/tsan.supp"
 (cd build/tsan && "${xvfb[@]}" setarch "$(uname -m)" -R ctest --output-on-failure -L thread -j"$jobs" --timeout 900)
+free_stage_in_ci build/tsan
 
 echo "=== Build: Windows (MinGW-w64): core library, app, tests"
 bash scripts/build-windows.sh all
