@@ -102,7 +102,7 @@ struct StoreCategory
 // the text up in the framework's global string pool, and a few hundred keys recur across 207 presets.
 const std::vector<StoreCategory>& storeCategories()
 {
-    using Tables = const factorycatalog::CategoryMap& (*) ();
+    using Tables = factorycatalog::CategoryMap (*)();
     struct CategorySource
     {
         const char* key;

@@ -6,7 +6,7 @@
 
 // The compiled-in factory presets: 15 categories of sub-presets and full presets, every one a
 // bracket-form PresetParameters whose values are the exact texts the plug-in's files carry.
-// The tables are constant after they are built, so the getters may run on any thread.
+// Every getter builds what it returns from constant tables, so the getters may run on any thread.
 class FactoryPresetCatalog
 {
 public:
@@ -14,7 +14,7 @@ public:
 
     FactoryPresetCatalog() = delete;
 
-    // Each returns a new map of its category's presets by name (code-point order), copies of the tables.
+    // Each returns a new map of its category's presets by name (code-point order).
     static CategoryPresets getBasePresets();
     static CategoryPresets getLimiterPresets();
     static CategoryPresets getProfilePresets();

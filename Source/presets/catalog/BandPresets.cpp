@@ -323,57 +323,48 @@ const BandGroupRow mssRows[] = {
 // clang-format on
 } // namespace
 
-const CategoryMap& refTables()
+CategoryMap refTables()
 {
-    static const CategoryMap tables = buildBandCategory(refRows);
-    return tables;
+    return buildBandCategory(refRows);
 }
 
-const CategoryMap& crTables()
+CategoryMap crTables()
 {
-    static const CategoryMap tables = buildBandCategory(crRows);
-    return tables;
+    return buildBandCategory(crRows);
 }
 
-const CategoryMap& hpbTables()
+CategoryMap hpbTables()
 {
-    static const CategoryMap tables = buildBandCategory(hpbRows);
-    return tables;
+    return buildBandCategory(hpbRows);
 }
 
-const CategoryMap& lrTables()
+CategoryMap lrTables()
 {
-    static const CategoryMap tables = buildBandCategory(lrRows);
-    return tables;
+    return buildBandCategory(lrRows);
 }
 
-const CategoryMap& lrlTables()
+CategoryMap lrlTables()
 {
-    static const CategoryMap tables = buildBandCategory(lrlRows);
-    return tables;
+    return buildBandCategory(lrlRows);
 }
 
-const CategoryMap& lrrTables()
+CategoryMap lrrTables()
 {
-    static const CategoryMap tables = buildBandCategory(lrrRows);
-    return tables;
+    return buildBandCategory(lrrRows);
 }
 
-const CategoryMap& msTables()
+CategoryMap msTables()
 {
-    static const CategoryMap tables = buildBandCategory(msRows);
-    return tables;
+    return buildBandCategory(msRows);
 }
 
-const CategoryMap& msmTables()
+CategoryMap msmTables()
 {
-    static const CategoryMap tables = buildBandCategory(msmRows);
-    return tables;
+    return buildBandCategory(msmRows);
 }
 
-const CategoryMap& mssTables()
+CategoryMap mssTables()
 {
-    static const CategoryMap tables = buildBandCategory(mssRows);
-    return tables;
+    return buildBandCategory(mssRows);
 }
 } // namespace factorycatalog

@@ -45,9 +45,8 @@ const KeyedRow<10> baseRows[] = {
 // clang-format on
 } // namespace
 
-const CategoryMap& baseTables()
+CategoryMap baseTables()
 {
-    static const CategoryMap tables = buildKeyedCategory(baseKeys, baseRows);
-    return tables;
+    return buildKeyedCategory(baseKeys, baseRows);
 }
 } // namespace factorycatalog

@@ -7,7 +7,8 @@
 #include <map>
 
 // The compiled-in factory tables, written as rows of literal texts and turned into bracket-form
-// PresetParameters once, on first use. Only FactoryPresetCatalog reads them.
+// PresetParameters on each call. Only FactoryPresetCatalog reads them: it keeps the catalog in the
+// store's form, so these maps need not live on.
 namespace factorycatalog
 {
 using CategoryMap = std::map<juce::String, PresetParameters>;
@@ -72,20 +73,20 @@ CategoryMap buildBandCategory(const BandGroupRow (&rows)[N])
     return category;
 }
 
-// Each returns its category's tables, built once and never changed.
-const CategoryMap& baseTables();
-const CategoryMap& limiterTables();
-const CategoryMap& profileTables();
-const CategoryMap& refTables();
-const CategoryMap& crTables();
-const CategoryMap& hpbTables();
-const CategoryMap& lrTables();
-const CategoryMap& lrlTables();
-const CategoryMap& lrrTables();
-const CategoryMap& msTables();
-const CategoryMap& msmTables();
-const CategoryMap& mssTables();
-const CategoryMap& convTables();
-const CategoryMap& fullTables();
-const CategoryMap& plockTables();
+// Each builds its category's tables, the same every time.
+CategoryMap baseTables();
+CategoryMap limiterTables();
+CategoryMap profileTables();
+CategoryMap refTables();
+CategoryMap crTables();
+CategoryMap hpbTables();
+CategoryMap lrTables();
+CategoryMap lrlTables();
+CategoryMap lrrTables();
+CategoryMap msTables();
+CategoryMap msmTables();
+CategoryMap mssTables();
+CategoryMap convTables();
+CategoryMap fullTables();
+CategoryMap plockTables();
 } // namespace factorycatalog

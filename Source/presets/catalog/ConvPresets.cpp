@@ -36,9 +36,8 @@ CategoryMap buildConvCategory()
 }
 } // namespace
 
-const CategoryMap& convTables()
+CategoryMap convTables()
 {
-    static const CategoryMap tables = buildConvCategory();
-    return tables;
+    return buildConvCategory();
 }
 } // namespace factorycatalog

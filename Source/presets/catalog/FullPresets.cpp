@@ -196,9 +196,8 @@ CategoryMap buildFullCategory()
 }
 } // namespace
 
-const CategoryMap& fullTables()
+CategoryMap fullTables()
 {
-    static const CategoryMap tables = buildFullCategory();
-    return tables;
+    return buildFullCategory();
 }
 } // namespace factorycatalog

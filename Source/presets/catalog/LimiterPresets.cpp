@@ -122,9 +122,8 @@ CategoryMap buildLimiterCategory()
 }
 } // namespace
 
-const CategoryMap& limiterTables()
+CategoryMap limiterTables()
 {
-    static const CategoryMap tables = buildLimiterCategory();
-    return tables;
+    return buildLimiterCategory();
 }
 } // namespace factorycatalog

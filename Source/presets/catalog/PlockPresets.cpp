@@ -4,11 +4,9 @@ namespace factorycatalog
 {
 // The parameter-lock preset: plug-in parameters that keep their values when another preset loads,
 // one text joined by ",".
-const CategoryMap& plockTables()
+CategoryMap plockTables()
 {
-    static const CategoryMap tables{
-        {"Test/Test Mix Lock 01",
-         PresetParameters{{"locked_param_list", "wet_dry_mix,er_lr_mix,er_lr_send"}}}};
-    return tables;
+    return {{"Test/Test Mix Lock 01",
+             PresetParameters{{"locked_param_list", "wet_dry_mix,er_lr_mix,er_lr_send"}}}};
 }
 } // namespace factorycatalog

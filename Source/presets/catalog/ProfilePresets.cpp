@@ -22,9 +22,8 @@ const KeyedRow<6> profileRows[] = {
 // clang-format on
 } // namespace
 
-const CategoryMap& profileTables()
+CategoryMap profileTables()
 {
-    static const CategoryMap tables = buildKeyedCategory(profileKeys, profileRows);
-    return tables;
+    return buildKeyedCategory(profileKeys, profileRows);
 }
 } // namespace factorycatalog
