@@ -12,6 +12,8 @@ AIResponseLookAndFeel::AIResponseLookAndFeel()
     setColour(juce::ScrollBar::thumbColourId, juce::Colour(0xFF5518FF));
 }
 
+AIResponseLookAndFeel::~AIResponseLookAndFeel() = default;
+
 void AIResponseLookAndFeel::fillTextEditorBackground(juce::Graphics& g, int width, int height,
                                                      juce::TextEditor& editor)
 {

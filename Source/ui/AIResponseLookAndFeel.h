@@ -8,6 +8,7 @@ class AIResponseLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     AIResponseLookAndFeel();
+    ~AIResponseLookAndFeel() override;
 
     void fillTextEditorBackground(juce::Graphics& g, int width, int height,
                                   juce::TextEditor& editor) override;

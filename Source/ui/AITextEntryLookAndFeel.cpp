@@ -12,6 +12,8 @@ AITextEntryLookAndFeel::AITextEntryLookAndFeel()
     setColour(hintTextColourId, juce::Colour(0xB3999999));
 }
 
+AITextEntryLookAndFeel::~AITextEntryLookAndFeel() = default;
+
 void AITextEntryLookAndFeel::fillTextEditorBackground(juce::Graphics& g, int width, int height,
                                                       juce::TextEditor& editor)
 {

@@ -10,6 +10,7 @@ public:
     static constexpr int hintTextColourId = 0x10005E8;
 
     AITextEntryLookAndFeel();
+    ~AITextEntryLookAndFeel() override;
 
     void fillTextEditorBackground(juce::Graphics& g, int width, int height,
                                   juce::TextEditor& editor) override;

@@ -6,7 +6,8 @@
 class CloseButtonLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    CloseButtonLookAndFeel() = default;
+    CloseButtonLookAndFeel();
+    ~CloseButtonLookAndFeel() override;
 
     juce::Font getTextButtonFont(juce::TextButton& button, int buttonHeight) override;
 

@@ -7,6 +7,8 @@ DialogPillButtonLookAndFeel::DialogPillButtonLookAndFeel()
     PillDrawing::setPillColours(*this);
 }
 
+DialogPillButtonLookAndFeel::~DialogPillButtonLookAndFeel() = default;
+
 void DialogPillButtonLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button,
                                                        const juce::Colour&, bool, bool)
 {

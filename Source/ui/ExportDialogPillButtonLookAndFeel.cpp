@@ -7,6 +7,8 @@ ExportDialogPillButtonLookAndFeel::ExportDialogPillButtonLookAndFeel()
     PillDrawing::setPillColours(*this);
 }
 
+ExportDialogPillButtonLookAndFeel::~ExportDialogPillButtonLookAndFeel() = default;
+
 void ExportDialogPillButtonLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button,
                                                              const juce::Colour&, bool, bool)
 {

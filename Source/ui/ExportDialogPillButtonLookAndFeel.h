@@ -7,6 +7,7 @@ class ExportDialogPillButtonLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     ExportDialogPillButtonLookAndFeel();
+    ~ExportDialogPillButtonLookAndFeel() override;
 
     void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -119,6 +119,7 @@ public:
     {
     public:
         SignupLinkLookAndFeel();
+        ~SignupLinkLookAndFeel() override;
 
         void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) override;
         juce::Font getTextButtonFont(juce::TextButton& button, int buttonHeight) override;

@@ -10,6 +10,8 @@ OTPInputLookAndFeel::OTPInputLookAndFeel()
     setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
 }
 
+OTPInputLookAndFeel::~OTPInputLookAndFeel() = default;
+
 void OTPInputLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor&)
 {
     const auto w = (float) juce::jmax(0, width - 1);

@@ -7,6 +7,7 @@ class OTPInputLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     OTPInputLookAndFeel();
+    ~OTPInputLookAndFeel() override;
 
     void drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
 

@@ -7,6 +7,8 @@ PillButtonLookAndFeel::PillButtonLookAndFeel()
     PillDrawing::setPillColours(*this);
 }
 
+PillButtonLookAndFeel::~PillButtonLookAndFeel() = default;
+
 void PillButtonLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                                  bool, bool)
 {

@@ -7,6 +7,7 @@ class PillButtonLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     PillButtonLookAndFeel();
+    ~PillButtonLookAndFeel() override;
 
     void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

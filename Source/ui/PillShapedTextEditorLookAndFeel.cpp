@@ -17,6 +17,8 @@ PillShapedTextEditorLookAndFeel::PillShapedTextEditorLookAndFeel()
     setColour(juce::TextEditor::shadowColourId, juce::Colours::transparentBlack);
 }
 
+PillShapedTextEditorLookAndFeel::~PillShapedTextEditorLookAndFeel() = default;
+
 void PillShapedTextEditorLookAndFeel::fillTextEditorBackground(juce::Graphics&, int, int, juce::TextEditor&)
 {
 }

@@ -8,6 +8,7 @@ class PillShapedTextEditorLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     PillShapedTextEditorLookAndFeel();
+    ~PillShapedTextEditorLookAndFeel() override;
 
     void fillTextEditorBackground(juce::Graphics& g, int width, int height,
                                   juce::TextEditor& editor) override;

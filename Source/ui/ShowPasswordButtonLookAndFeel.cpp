@@ -9,6 +9,8 @@ ShowPasswordButtonLookAndFeel::ShowPasswordButtonLookAndFeel()
     setColour(juce::TextButton::textColourOnId, juce::Colours::white);
 }
 
+ShowPasswordButtonLookAndFeel::~ShowPasswordButtonLookAndFeel() = default;
+
 void ShowPasswordButtonLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button,
                                                          const juce::Colour& backgroundColour,
                                                          bool shouldDrawButtonAsHighlighted, bool)

@@ -7,6 +7,7 @@ class ShowPasswordButtonLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     ShowPasswordButtonLookAndFeel();
+    ~ShowPasswordButtonLookAndFeel() override;
 
     void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

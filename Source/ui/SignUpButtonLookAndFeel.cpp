@@ -7,6 +7,8 @@ SignUpButtonLookAndFeel::SignUpButtonLookAndFeel()
     PillDrawing::setPillColours(*this);
 }
 
+SignUpButtonLookAndFeel::~SignUpButtonLookAndFeel() = default;
+
 void SignUpButtonLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button,
                                                    const juce::Colour&, bool, bool)
 {

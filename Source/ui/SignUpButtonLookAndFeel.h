@@ -7,6 +7,7 @@ class SignUpButtonLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     SignUpButtonLookAndFeel();
+    ~SignUpButtonLookAndFeel() override;
 
     void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

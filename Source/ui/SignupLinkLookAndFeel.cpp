@@ -8,6 +8,8 @@ MainComponent::SignupLinkLookAndFeel::SignupLinkLookAndFeel()
     setColour(juce::TextButton::textColourOffId, juce::Colours::white);
 }
 
+MainComponent::SignupLinkLookAndFeel::~SignupLinkLookAndFeel() = default;
+
 void MainComponent::SignupLinkLookAndFeel::drawButtonBackground(juce::Graphics&, juce::Button&,
                                                                 const juce::Colour&, bool, bool)
 {

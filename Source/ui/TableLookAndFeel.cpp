@@ -24,6 +24,8 @@ TableLookAndFeel::TableLookAndFeel()
     setColour(juce::TextButton::textColourOnId, juce::Colours::white);
 }
 
+TableLookAndFeel::~TableLookAndFeel() = default;
+
 void TableLookAndFeel::drawTableHeaderBackground(juce::Graphics& g, juce::TableHeaderComponent& header)
 {
     const int width = header.getWidth();

@@ -7,6 +7,7 @@ class TableLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     TableLookAndFeel();
+    ~TableLookAndFeel() override;
 
     void drawTableHeaderBackground(juce::Graphics& g, juce::TableHeaderComponent& header) override;
     void drawTableHeaderColumn(juce::Graphics& g, juce::TableHeaderComponent& header,
