@@ -143,12 +143,14 @@ void MainComponent::onTwoFactorToggleClicked()
         if (component != nullptr && component->activeErrorDialog != nullptr &&
             component->activeErrorDialog->getParentComponent() == nullptr)
         {
-            component->twoFactorSetupLink.reset();
-            component->activeErrorDialog.reset();
+            component->dismissLater(component->twoFactorSetupLink);
+            component->dismissLater(component->activeErrorDialog);
         }
     };
 
-    twoFactorSetupLink.reset();
+    // Called from the toggle's click: the dialogs it replaces go after the click.
+    dismissLater(twoFactorSetupLink);
+    dismissLater(activeErrorDialog);
     activeErrorDialog = std::move(dialog);
     twoFactorSetupLink = std::move(link);
     twoFactorToggle.setToggleState(false, juce::dontSendNotification);

@@ -464,7 +464,7 @@ void MainComponent::performLogout()
     aiUsageCounters = {0, 400, 0, 600};
     aiUsageLabel.setText(aiAgent.getUsageStatusText(), juce::dontSendNotification);
 
-    twoFactorDialog.reset();
+    dismissLater(twoFactorDialog);
 
     loginButton.setButtonText("Sign In");
     emailField.clear();

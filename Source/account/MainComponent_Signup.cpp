@@ -19,6 +19,8 @@ void log(const juce::String& line)
 
 void MainComponent::showSignupDialog()
 {
+    // Opened from a link's click: a dialog it replaces goes after the click.
+    dismissLater(signupDialog);
     signupDialog = SignupDialog::show(
         this,
         [target = safeThis](const juce::String& fullName, const juce::String& email,
@@ -55,7 +57,7 @@ void MainComponent::onSignupLoginLinkClicked()
 {
     // Only the dialog that left the window; one opened since stays.
     if (signupDialog != nullptr && signupDialog->getParentComponent() == nullptr)
-        signupDialog.reset();
+        dismissLater(signupDialog);
 }
 
 MainComponent::SignupResult MainComponent::performSignup(const juce::String& fullName,
@@ -190,7 +192,7 @@ void MainComponent::onSignupSucceeded(const SignupResult& result)
         AppState::getInstance().setLoggedIn(true);
     }
 
-    signupDialog.reset();
+    dismissLater(signupDialog);
 
     if (result.outcome == SignupResult::Outcome::createdWithoutToken)
     {

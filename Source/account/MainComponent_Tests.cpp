@@ -307,6 +307,8 @@ int MainComponent::getColumnAutoSizeWidth(int)
 
 void MainComponent::showDataExportNotice()
 {
+    // Opened from the Send button's click: a notice it replaces goes after the click.
+    dismissLater(dataExportNoticeDialog);
     const juce::Component::SafePointer<MainComponent> target(this);
     dataExportNoticeDialog = ExportWarningDialog::show(
         this, "Data Export Notice", dataExportNoticeMessage,

@@ -70,6 +70,7 @@ void MainComponent::showTwoFactorStep(const juce::String& email)
         };
     };
 
+    dismissLater(twoFactorDialog);
     twoFactorDialog = TwoFactorAuthDialog::show(
         this, email,
         [whileCurrent](const juce::String& code)
@@ -305,7 +306,7 @@ bool MainComponent::processTwoFactorVerificationResponse(const juce::String& ans
         "resized()");
 
     statusLabel.setText("2FA verification successful", juce::dontSendNotification);
-    twoFactorDialog.reset();
+    dismissLater(twoFactorDialog);
     showSignedInHome();
 
     log("Login state after 2FA verification: " +
@@ -367,7 +368,7 @@ void MainComponent::endTwoFactorAttempt()
     if (!AppState::getInstance().isLoggedIn())
         loginUtilities.clearSession();
     awaitingTwoFactor = false;
-    twoFactorDialog.reset();
+    dismissLater(twoFactorDialog);
     ++currentSignInId;
     endSignInAttempt();
 }

@@ -160,7 +160,7 @@ void MainComponent::presetGeneratorNoticeAccepted() {}
 
 void MainComponent::presetGeneratorNoticeDeclined()
 {
-    presetGeneratorNoticeDialog.reset();
+    dismissLater(presetGeneratorNoticeDialog);
     currentView = Account;
 
     syncTestsButton.setToggleState(false, juce::dontSendNotification);

@@ -185,3 +185,19 @@ void MainComponent::postToUi(std::function<void(MainComponent&)> step) const
                 step(*component);
         });
 }
+
+void MainComponent::dismissComponentLater(std::unique_ptr<juce::Component> component)
+{
+    if (component == nullptr)
+        return;
+
+    component->setVisible(false);
+    dismissedComponents.push_back(std::move(component));
+    postToUi(
+        [](MainComponent& window)
+        {
+            // Moved out first: a dismissed component's destructor may dismiss another.
+            auto dismissed = std::move(window.dismissedComponents);
+            window.dismissedComponents.clear();
+        });
+}

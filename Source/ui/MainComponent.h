@@ -168,6 +168,16 @@ public:
     // Callable from any thread.
     void postToUi(std::function<void(MainComponent&)> step) const;
 
+    // Message thread: takes a dialog, notice or overlay out of its slot, hides it at once and destroys
+    // it in a posted step. Whatever a click, key or timer dismisses leaves through here, so no component
+    // is destroyed while its parent's children handle an event (a radio group walking its siblings).
+    template <typename ComponentType>
+    void dismissLater(std::unique_ptr<ComponentType>& slot)
+    {
+        dismissComponentLater(std::unique_ptr<juce::Component>(slot.release()));
+    }
+    void dismissComponentLater(std::unique_ptr<juce::Component> component);
+
     // Message thread: starts the API thread for one request (ui/MainComponent_ApiThread.cpp). A run
     // that is just ending is waited for briefly; false when a request is still under way.
     bool startApiRequest(ApiRequest request);
@@ -489,6 +499,8 @@ public:
     // The web link placed in the two-factor setup dialog.
     std::unique_ptr<juce::HyperlinkButton> twoFactorSetupLink;
     bool hasShownPresetGeneratorAlert = false;
+    // Dismissed and hidden, destroyed by the next posted step (before the look-and-feels they use).
+    std::vector<std::unique_ptr<juce::Component>> dismissedComponents;
 
     // Audio
     juce::AudioDeviceManager deviceManager;

@@ -28,7 +28,7 @@ void MainComponent::showErrorDialog(const juce::String& title, const juce::Strin
                                     // shown since.
                                     if (component != nullptr && component->activeErrorDialog != nullptr &&
                                         component->activeErrorDialog->getParentComponent() == nullptr)
-                                        component->activeErrorDialog.reset();
+                                        component->dismissLater(component->activeErrorDialog);
                                 });
 }
 
@@ -49,9 +49,10 @@ void MainComponent::showMigrationCompleteNotification(int migratedCount)
         auto* component = target.getComponent();
         if (component != nullptr && component->activeNotificationDialog != nullptr &&
             component->activeNotificationDialog->getParentComponent() == nullptr)
-            component->activeNotificationDialog.reset();
+            component->dismissLater(component->activeNotificationDialog);
     };
 
+    dismissLater(activeNotificationDialog);
     activeNotificationDialog =
         CustomNotificationDialog::show(this, "Preset Migration Complete",
                                        juce::String(migratedCount) + " presets were successfully migrated.",

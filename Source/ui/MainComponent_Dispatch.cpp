@@ -7,6 +7,15 @@
 // The router of the window's buttons: each click goes to the member of the subsystem it belongs to.
 void MainComponent::buttonClicked(juce::Button* button)
 {
+    // The navigation pills are one radio group: the pill clicked on switches the others off, each with
+    // a click notification of its own, while it walks this component's children. Only the pill that is
+    // on names a page; the others' notifications change nothing.
+    const bool isNavigationPill = button == &homeButton || button == &syncTestsButton ||
+                                  button == &presetGeneratorButton || button == &aiAssistantButton ||
+                                  button == &accountButton;
+    if (isNavigationPill && !button->getToggleState())
+        return;
+
     if (button == &homeButton)
         showPage(Home);
     else if (button == &syncTestsButton)

@@ -77,10 +77,10 @@ void MainComponent::showPresetGeneratorPage()
         dataExportNoticeDialog != nullptr)
     {
         log("PresetRandomizer button: Cleaning up existing dialogs before view switch");
-        presetGeneratorNoticeDialog.reset();
-        twoFactorSetupLink.reset();
-        activeErrorDialog.reset();
-        dataExportNoticeDialog.reset();
+        dismissLater(presetGeneratorNoticeDialog);
+        dismissLater(twoFactorSetupLink);
+        dismissLater(activeErrorDialog);
+        dismissLater(dataExportNoticeDialog);
     }
 
     currentView = PresetGenerator;

@@ -32,7 +32,10 @@ TEST_F(SignupWindow, SignUpLinkOpensAFreshDialogAndReplacesTheOldOne)
 
     const juce::Component::SafePointer<SignupDialog> firstAlive(first);
     window.showSignupDialog();
-    EXPECT_EQ(firstAlive.getComponent(), nullptr) << "the old dialog is deleted";
+    ASSERT_NE(firstAlive.getComponent(), nullptr) << "not deleted inside the click that replaced it";
+    EXPECT_FALSE(first->isVisible());
+    testsupport::pumpMessages(30);
+    EXPECT_EQ(firstAlive.getComponent(), nullptr) << "the old dialog is deleted after it";
     ASSERT_NE(window.signupDialog, nullptr);
     EXPECT_TRUE(window.signupDialog->fullNameEditor.isEmpty());
 }

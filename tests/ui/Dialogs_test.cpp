@@ -199,6 +199,17 @@ TEST_F(ErrorRouting, MigrationNoticeShowsForPositiveCountsAndIsReplacedByTheNext
 
     window.showMigrationCompleteNotification(7);
     EXPECT_EQ(window.activeNotificationDialog->message, "7 presets were successfully migrated.");
+    // The replaced notice is hidden at once and deleted by a posted step.
+    const auto shownNotices = [this]
+    {
+        int notices = 0;
+        for (auto* child : window.getChildren())
+            notices +=
+                dynamic_cast<CustomNotificationDialog*>(child) != nullptr && child->isVisible() ? 1 : 0;
+        return notices;
+    };
+    EXPECT_EQ(shownNotices(), 1);
+    testsupport::pumpMessages(20);
     int notices = 0;
     for (auto* child : window.getChildren())
         notices += dynamic_cast<CustomNotificationDialog*>(child) != nullptr ? 1 : 0;
