@@ -33,12 +33,21 @@ bool OTPInputField::keyPressed(const juce::KeyPress& key)
         return true;
     }
 
-    return juce::TextEditor::keyPressed(key);
+    const bool handled = juce::TextEditor::keyPressed(key);
+    // Reported now rather than by the editor's posted change notice: the focus must be in the next
+    // field before the next key arrives, which a fast typist's or a typing tool's key may do first.
+    reportTextIfChanged();
+    return handled;
 }
 
 void OTPInputField::textEditorTextChanged(juce::TextEditor&)
 {
     // The editor reports every key it handled, also one its input filter dropped.
+    reportTextIfChanged();
+}
+
+void OTPInputField::reportTextIfChanged()
+{
     if (getText() == reportedText)
         return;
 

@@ -24,6 +24,7 @@ private:
     void textEditorTextChanged(juce::TextEditor&) override;
     void textEditorReturnKeyPressed(juce::TextEditor&) override;
     void textEditorEscapeKeyPressed(juce::TextEditor&) override;
+    void reportTextIfChanged();
 
     OTPInputLookAndFeel otpLookAndFeel;
     juce::String reportedText;
