@@ -153,7 +153,7 @@ void MainComponent::launchPresetMigration()
         if (auto* component = target.getComponent())
             component->showMigrationCompleteNotification(count);
     };
-    PresetMigrationDialog::launch(this, presetMigrationFinished);
+    migrationWindow = PresetMigrationDialog::launch(this, presetMigrationFinished);
 }
 
 void MainComponent::presetGeneratorNoticeAccepted() {}

@@ -171,6 +171,12 @@ PresetMigrationDialog::PresetMigrationDialog() : progressBar(progress)
 PresetMigrationDialog::~PresetMigrationDialog()
 {
     stopWorker();
+
+    // The table's rows ask it for their state as their focused cell goes, so the focus and the cell
+    // components leave here, while the table and this model are whole; its own destructor is too late.
+    giveAwayKeyboardFocus();
+    table.getHeader().removeAllColumns();
+    table.setModel(nullptr);
 }
 
 juce::DialogWindow* PresetMigrationDialog::launch(juce::Component* parent,

@@ -108,6 +108,10 @@ MainComponent::~MainComponent()
 {
     stopTimer();
 
+    // An open migration window would otherwise be deleted by the framework's shutdown, after this
+    // window and the look-and-feels are gone. Deleting it ends its modal state.
+    std::unique_ptr<juce::Component>(migrationWindow.getComponent()).reset();
+
     AppState::getInstance().removeStateListener(this);
 
     for (auto* button : {&playerButton, &accountButton, &aiAssistantButton, &presetGeneratorButton})

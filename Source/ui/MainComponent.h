@@ -499,6 +499,8 @@ public:
     // The web link placed in the two-factor setup dialog.
     std::unique_ptr<juce::HyperlinkButton> twoFactorSetupLink;
     bool hasShownPresetGeneratorAlert = false;
+    // The modal migration window while it is open: it belongs to the framework until dismissed.
+    juce::Component::SafePointer<juce::Component> migrationWindow;
     // Dismissed and hidden, destroyed by the next posted step (before the look-and-feels they use).
     std::vector<std::unique_ptr<juce::Component>> dismissedComponents;
 

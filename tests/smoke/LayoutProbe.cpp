@@ -9,6 +9,7 @@
 
 #include "app/AppState.h"
 #include "platform/AudioDeviceSeam.h"
+#include "ui/CustomErrorDialog.h"
 #include "ui/ExportWarningDialog.h"
 #include "ui/MainComponent.h"
 
@@ -51,21 +52,57 @@ int main()
         printCentre(window, "email", window.emailField);
         printCentre(window, "password", window.passwordField);
         printCentre(window, "login", window.loginButton);
+        printCentre(window, "showPassword", window.showPasswordButton);
+        printCentre(window, "signupLink", window.signupLinkButton);
+        printCentre(window, "termsLink", window.termsLinkButton);
 
         AppState::getInstance().setLoggedIn(true);
         window.hasFetchedData = true; // no requests from the probe
         window.currentView = MainComponent::Home;
         window.resized();
         printCentre(window, "presetGenerator", window.presetGeneratorButton);
+        // The navigation pills; walks of real input tell them by the "pill." prefix.
+        printCentre(window, "pill.home", window.homeButton);
+        printCentre(window, "pill.syncTests", window.syncTestsButton);
+        printCentre(window, "pill.presetGenerator", window.presetGeneratorButton);
+        printCentre(window, "pill.aiAssistant", window.aiAssistantButton);
+        printCentre(window, "pill.account", window.accountButton);
+        printCentre(window, "migration", window.migrationButton);
+        printCentre(window, "productLink", window.productLinkButton);
+        printCentre(window, "hearingTestLink", window.hearingTestLinkButton);
+
+        window.showPage(MainComponent::HearingTests);
+        printCentre(window, "sendResults", window.sendResultsButton);
+        printCentre(window, "testsTable", window.testsTable);
+
+        window.showPage(MainComponent::AIAssistant);
+        printCentre(window, "aiQuestion", window.aiQuestionBox);
+        printCentre(window, "aiSend", window.aiSendButton);
+
+        window.showPage(MainComponent::Account);
+        printCentre(window, "logout", window.logoutButton);
+        printCentre(window, "twoFactorToggle", window.twoFactorToggle);
+        printCentre(window, "emailCommunicationToggle", window.emailCommunicationToggle);
 
         window.hasShownPresetGeneratorAlert = false;
         window.showPresetGeneratorPage();
         printCentre(window, "randomize", window.randomizeButton);
+        printCentre(window, "getStarted", window.getStartedButton);
+        printCentre(window, "batchPresets", window.batchPresetsButton);
+        printCentre(window, "profileMode", window.profileModeButton);
+        printCentre(window, "cancel", window.cancelButton);
+        printCentre(window, "presetAiQuestion", window.presetAiQuestionBox);
+        printCentre(window, "presetAiSend", window.presetAiSendButton);
         if (window.presetGeneratorNoticeDialog != nullptr)
         {
             printCentre(window, "noticeAgree", window.presetGeneratorNoticeDialog->agreeButton);
+            printCentre(window, "noticeCancel", window.presetGeneratorNoticeDialog->cancelButton);
             result = 0;
         }
+
+        window.showErrorDialog("Error", "probe");
+        if (window.activeErrorDialog != nullptr)
+            printCentre(window, "errorOk", window.activeErrorDialog->okButton);
 
         AppState::getInstance().setLoggedIn(false);
     }
