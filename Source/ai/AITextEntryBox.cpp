@@ -124,6 +124,10 @@ void AITextEntryBox::updateWrapLimit()
 
 void AITextEntryBox::applyLineWrap()
 {
+    // A box set to one line scrolls that line: a line break set into it would not show as one.
+    if (!isMultiLine())
+        return;
+
     const auto text = getText();
     if (text.isEmpty() || maxCharsPerLine <= 0 || wrapInProgress)
         return;

@@ -35,7 +35,8 @@ public:
     // Recomputes maxCharsPerLine from the width: referenceCharsPerLine per referenceWidth pixels,
     // never below 20.
     void updateWrapLimit();
-    // Breaks the current text's over-long lines (see wrapText) and keeps the caret with its text.
+    // Breaks the current text's over-long lines (see wrapText) and keeps the caret with its text; a box
+    // set to one line is left as it is.
     void applyLineWrap();
 
     juce::String hintText;

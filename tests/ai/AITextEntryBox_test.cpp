@@ -134,6 +134,14 @@ TEST(AITextEntryBox, TypingWrapsTheBoxText)
 
     EXPECT_EQ(box.getText(), letters(20) + "\nxyz");
     EXPECT_EQ(box.getCaretPosition(), box.getText().length());
+
+    // The window's question boxes are set to one line: a long question stays one line there.
+    box.setMultiLine(false, false);
+    box.setText(letters(20), false);
+    box.moveCaretToEnd();
+    box.insertTextAtCaret("xyz");
+    testsupport::pumpMessages(50);
+    EXPECT_EQ(box.getText(), letters(20) + "xyz");
 }
 
 // Pixels drawn in the hint colour over the box's background (allowing for rounding).
