@@ -200,8 +200,8 @@ void SimpleFilterResponseGraph::drawGridAndLabels(juce::Graphics& g, juce::Recta
         g.setColour(gridColour);
         g.drawLine(left, (float) y, right, (float) y, 0.5f);
         g.setColour(labelColour);
-        g.drawText(juce::String(value, 1) + " dB", plotArea.getX() - 35, y - 6, 30, 12,
-                   juce::Justification::topRight, false);
+        drawLabel(g, juce::String(value, 1) + " dB", {plotArea.getX() - 35, y - 6, 30, 12},
+                  juce::Justification::topRight);
     }
 
     for (const float frequency :
@@ -211,20 +211,23 @@ void SimpleFilterResponseGraph::drawGridAndLabels(juce::Graphics& g, juce::Recta
         g.setColour(gridColour);
         g.drawLine((float) x, top, (float) x, bottom, 0.5f);
         g.setColour(labelColour);
-        g.drawText(formatFrequencyLabel(frequency), x - 15, plotArea.getBottom() + 5, 30, 15,
-                   juce::Justification::centred, false);
+        drawLabel(g, formatFrequencyLabel(frequency), {x - 15, plotArea.getBottom() + 5, 30, 15},
+                  juce::Justification::centred);
     }
 
     g.setColour(juce::Colour(0xFFFFFFFF));
     g.setFont(juce::Font(14.0f, juce::Font::bold));
-    g.drawText("Frequency (Hz)", plotArea.getX(), plotArea.getBottom() + 20, plotArea.getWidth(), 20,
-               juce::Justification::centred, false);
+    drawLabel(g, "Frequency (Hz)", {plotArea.getX(), plotArea.getBottom() + 20, plotArea.getWidth(), 20},
+              juce::Justification::centred);
 
     {
         const juce::Graphics::ScopedSaveState savedState(g);
         g.setOrigin(plotArea.getX() - 55, plotArea.getY() + plotArea.getHeight() / 2 + 60);
         g.addTransform(juce::AffineTransform::rotation(-juce::MathConstants<float>::halfPi));
-        g.drawText("Magnitude (dB)", 0, 0, 100, 20, juce::Justification::centred, false);
+        // Drawn turned: the box's length runs along the left edge.
+        const juce::String title = "Magnitude (dB)";
+        g.drawText(title, widenedToText(title, g.getCurrentFont(), {0, 0, 100, 20}),
+                   juce::Justification::centred, false);
     }
 
     g.setColour(juce::Colour(0x30FFFFFF));
@@ -300,9 +303,32 @@ void SimpleFilterResponseGraph::drawLegend(juce::Graphics& g, juce::Rectangle<in
 {
     g.setFont(14.0f);
     g.setColour(leftColour);
-    g.drawText("Left", plotArea.getX() + 10, plotArea.getY() + 10, 50, 18, juce::Justification::topLeft,
-               false);
+    drawLabel(g, "Left", {plotArea.getX() + 10, plotArea.getY() + 10, 50, 18}, juce::Justification::topLeft);
     g.setColour(rightColour);
-    g.drawText("Right", plotArea.getX() + 10, plotArea.getY() + 33, 50, 18, juce::Justification::topLeft,
-               false);
+    drawLabel(g, "Right", {plotArea.getX() + 10, plotArea.getY() + 33, 50, 18}, juce::Justification::topLeft);
+}
+
+juce::Rectangle<int> SimpleFilterResponseGraph::widenedToText(const juce::String& text,
+                                                              const juce::Font& font,
+                                                              juce::Rectangle<int> box)
+{
+    // The boxes were sized for narrower fonts than some systems' default one; a text wider than its
+    // box would lose its last letters.
+    const int textWidth = (int) std::ceil(font.getStringWidthFloat(text)) + 2;
+    return textWidth > box.getWidth() ? box.withSizeKeepingCentre(textWidth, box.getHeight()) : box;
+}
+
+void SimpleFilterResponseGraph::drawLabel(juce::Graphics& g, const juce::String& text,
+                                          juce::Rectangle<int> box, juce::Justification justification) const
+{
+    auto shown = widenedToText(text, g.getCurrentFont(), box);
+    // A label at the plot's edge (the last frequency) stays inside the graph, moved no further than
+    // its text needs.
+    if (!getLocalBounds().contains(shown))
+    {
+        const int textWidth = (int) std::ceil(g.getCurrentFont().getStringWidthFloat(text)) + 2;
+        shown = shown.withSizeKeepingCentre(juce::jmin(textWidth, getWidth()), shown.getHeight())
+                    .constrainedWithin(getLocalBounds());
+    }
+    g.drawText(text, shown, justification, false);
 }

@@ -36,6 +36,9 @@ public:
 
     // 20 -> "20", 1000 -> "1k", 1500 -> "1.5k", 20000 -> "20k".
     static juce::String formatFrequencyLabel(float frequency);
+    // `box` widened about its centre to the text's width in `font` when the text is wider.
+    static juce::Rectangle<int> widenedToText(const juce::String& text, const juce::Font& font,
+                                              juce::Rectangle<int> box);
 
 private:
     juce::Rectangle<int> getPlotArea() const;
@@ -47,6 +50,8 @@ private:
     void drawResponseCurve(juce::Graphics& g, juce::Rectangle<int> plotArea,
                            const std::vector<float>& magnitudes, juce::Colour colour);
     void drawLegend(juce::Graphics& g, juce::Rectangle<int> plotArea);
+    void drawLabel(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box,
+                   juce::Justification justification) const;
 
     juce::LookAndFeel* customLookAndFeel = nullptr;
     FilterResponse displayedResponse;

@@ -270,3 +270,67 @@ TEST_F(SimpleFilterResponseGraphPainting, TinyComponentsPaintWithoutFailing)
     graph.setCustomLookAndFeel(nullptr);
 }
 } // namespace
+
+namespace
+{
+// The span (in pixels along x, or along y when `vertical`) of the bright pixels inside `area`.
+int inkSpan(const juce::Image& image, juce::Rectangle<int> area, bool vertical)
+{
+    int first = -1, last = -1;
+    area = area.getIntersection(image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt(x, y).getBrightness() > 0.5f)
+            {
+                const int at = vertical ? y : x;
+                first = first < 0 ? at : std::min(first, at);
+                last = std::max(last, at);
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+int textWidth(const juce::String& text, const juce::Font& font)
+{
+    return (int) std::floor(font.getStringWidthFloat(text));
+}
+} // namespace
+
+// The axis texts show whole in the default font at the sizes the generator and Account pages use:
+// the last letter of each text is drawn, also for the last frequency at the graph's right edge.
+TEST(SimpleFilterResponseGraphAxisTexts, EveryAxisTextShowsWhole)
+{
+    const juce::Font title(14.0f, juce::Font::bold);
+    const juce::Font tick(12.0f, juce::Font::italic);
+    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile("screenshots");
+    folder.createDirectory();
+
+    for (const auto size : {juce::Point<int>(300, 190), juce::Point<int>(600, 320)})
+    {
+        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        SimpleFilterResponseGraph graph;
+        graph.setSize(size.x, size.y);
+        const auto image = paintToImage(graph);
+        {
+            juce::FileOutputStream stream(folder.getChildFile("graph-axis-" + juce::String(size.x) + "x" +
+                                                              juce::String(size.y) + ".png"));
+            stream.setPosition(0);
+            stream.truncate();
+            juce::PNGImageFormat().writeImageToStream(image, stream);
+        }
+        const auto plot = juce::Rectangle<int>(60, 15, size.x - 65, size.y - 55);
+
+        // "Magnitude (dB)" runs up the left edge; the band holds the upper half of its letters only.
+        EXPECT_GE(inkSpan(image, {6, 0, 8, size.y}, true), textWidth("Magnitude (dB)", title) - 6);
+
+        // The top tick label: "<max>.0 dB", right of the title.
+        const auto topLabel = juce::String(graph.getMaxDb(), 1) + " dB";
+        EXPECT_GE(inkSpan(image, {0, plot.getY() - 6, plot.getX(), 12}, false),
+                  textWidth(topLabel, tick) - 3);
+
+        // The last frequency label sits on the right edge of the plot, 5 pixels from the graph's edge.
+        const auto lastLabel = inkSpan(image, {plot.getRight() - 30, plot.getBottom() + 5, 35, 15}, false);
+        EXPECT_GE(lastLabel, textWidth("20k", tick) - 2);
+        EXPECT_GE(inkSpan(image, {0, plot.getBottom() + 20, size.x, 20}, false),
+                  textWidth("Frequency (Hz)", title) - 3);
+    }
+}
