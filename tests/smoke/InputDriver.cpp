@@ -2,19 +2,21 @@
 //
 //   kavo_input_driver click <window-id> <x> <y>    moves the pointer to (x, y) inside the window, clicks
 //   kavo_input_driver type <text>                  types printable ASCII text key by key
-//   kavo_input_driver key <keysym-name>            presses one key, e.g. Return or Tab
+//   kavo_input_driver key <keysym-name>[+<name>]   presses one key or a chord, e.g. Return, Control_L+a
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -84,14 +86,35 @@ int type(Display* display, const std::string& text)
     return 0;
 }
 
-int key(Display* display, const char* name)
+// One key, or a chord of key names joined by '+' (e.g. Control_L+a): pressed in order, released in
+// reverse.
+int key(Display* display, const std::string& names)
 {
-    const KeySym keysym = XStringToKeysym(name);
-    if (keysym == NoSymbol || !pressKeysym(display, keysym))
+    std::vector<KeyCode> held;
+    for (size_t start = 0; start <= names.size();)
     {
-        std::fprintf(stderr, "unknown key %s\n", name);
-        return 1;
+        const auto end = std::min(names.find('+', start), names.size());
+        const auto name = names.substr(start, end - start);
+        const KeySym keysym = XStringToKeysym(name.c_str());
+        const KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
+        if (keycode == 0)
+        {
+            std::fprintf(stderr, "unknown key %s\n", name.c_str());
+            return 1;
+        }
+        held.push_back(keycode);
+        start = end + 1;
     }
+
+    if (held.size() == 1)
+        return pressKeysym(display, XStringToKeysym(names.c_str())) ? 0 : 1;
+
+    for (const auto keycode : held)
+        XTestFakeKeyEvent(display, keycode, True, CurrentTime);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        XTestFakeKeyEvent(display, *it, False, CurrentTime);
+    XSync(display, False);
+    pause(20);
     return 0;
 }
 } // namespace

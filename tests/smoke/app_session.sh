@@ -92,17 +92,22 @@ start_app() {
     done
 }
 
-# Signs in with the demo account unless the saved token already did.
+# Signs in with the demo account unless the saved token already did. A loaded machine may still be
+# building the window's content when the first clicks arrive, so the form is filled again if needed.
 sign_in() {
     [[ -s "$token_file" ]] && { sleep 2; return 0; }
-    click email
-    "$input" type "$demo_email"
-    click password
-    "$input" type "$demo_password"
-    click login
-    for _ in $(seq 1 600); do
-        [[ -s "$token_file" ]] && { sleep 2; return 0; }
-        sleep 0.1
+    for _ in 1 2 3; do
+        click email
+        "$input" key Control_L+a
+        "$input" type "$demo_email"
+        click password
+        "$input" key Control_L+a
+        "$input" type "$demo_password"
+        click login
+        for _ in $(seq 1 200); do
+            [[ -s "$token_file" ]] && { sleep 2; return 0; }
+            sleep 0.1
+        done
     done
     fail "not signed in: no saved token"
 }
