@@ -61,10 +61,22 @@ void AuthTaskDispatcher::setRequestPerformer(RequestPerformer performer)
     requestPerformer = std::move(performer);
 }
 
-void AuthTaskDispatcher::queueTokenRefresh(const juce::String& token, RefreshCompletion completion)
+void AuthTaskDispatcher::queueTokenRefresh(const juce::String& token, RefreshCompletion completion,
+                                           std::function<bool()> stillWanted)
 {
     juce::Logger::writeToLog("Queuing token refresh task");
-    addTask([this, token, completion = std::move(completion)] { refreshToken(token, completion); });
+    addTask(
+        [this, token, completion = std::move(completion), stillWanted = std::move(stillWanted)]
+        {
+            // The queue is the whole process's: a refresh queued for a session that has ended since
+            // (sign-out, a closed window) never sends its token.
+            if (stillWanted && !stillWanted())
+            {
+                juce::Logger::writeToLog("Token refresh dropped before it ran: its session has ended");
+                return;
+            }
+            refreshToken(token, completion);
+        });
 }
 
 bool AuthTaskDispatcher::requestNewToken(const juce::String& token, juce::String& newToken)

@@ -44,7 +44,10 @@ public:
     void notifyListeners(int eventType, juce::var eventData);
 
     // Queues one refresh of `token` (copied now); returns at once. The completion may be empty.
-    void queueTokenRefresh(const juce::String& token, RefreshCompletion completion);
+    // `stillWanted` (may be empty) is asked when the refresh's turn comes: false (its session or
+    // window has ended meanwhile) drops it unsent, without calling the completion.
+    void queueTokenRefresh(const juce::String& token, RefreshCompletion completion,
+                           std::function<bool()> stillWanted = {});
 
     // The refresh request itself (tests put a stand-in in place; empty: the real transport).
     void setRequestPerformer(RequestPerformer performer);

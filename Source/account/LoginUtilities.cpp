@@ -277,7 +277,13 @@ void LoginUtilities::refreshTokenAsync(RefreshDone onDone)
                 });
     };
 
-    AuthTaskDispatcher::getInstance().queueTokenRefresh(token, std::move(completion));
+    auto stillWanted = [shared = state, session]
+    {
+        const juce::ScopedLock lock(shared->lock);
+        return shared->alive && shared->sessionId == session;
+    };
+
+    AuthTaskDispatcher::getInstance().queueTokenRefresh(token, std::move(completion), std::move(stillWanted));
 }
 
 void LoginUtilities::handleServerRejectedToken(const juce::String& serverDetail)
@@ -285,6 +291,12 @@ void LoginUtilities::handleServerRejectedToken(const juce::String& serverDetail)
     log("Server rejected token: " + serverDetail);
     {
         const juce::ScopedLock lock(state->lock);
+        if (state->token.isEmpty())
+        {
+            // The session ended while the request ran: there is nothing to refresh.
+            log("No token held; nothing to refresh");
+            return;
+        }
         if (state->refreshInFlight)
         {
             log("A token refresh is already under way; its result will be used");

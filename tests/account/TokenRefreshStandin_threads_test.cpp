@@ -70,3 +70,50 @@ TEST(TokenRefreshStandin, RefreshesOnceInTheLastWindowAndTheNextRequestCarriesTh
     AppState::getInstance().setLoggedIn(false);
     ::unsetenv("KAVO_API_BASE_URL");
 }
+
+TEST(TokenRefreshStandin, ARefreshQueuedForAClosedWindowOrAnEndedSessionNeverSendsItsToken)
+{
+    testsupport::TempRoots roots;
+    standin::StandinServer server;
+    standin::Account ada;
+    ada.email = "ada@example.org";
+    ada.password = "pw";
+    server.addAccount(ada);
+    ::setenv("KAVO_API_BASE_URL", server.baseUrl().toRawUTF8(), 1);
+    const auto farAhead = juce::Time::currentTimeMillis() + 24 * 3600 * 1000LL;
+    const juce::String refreshPath = "/api/v1/authentication/auth/refresh-token/";
+
+    // The first refresh holds the process-wide queue while the others wait behind it.
+    server.script("POST", refreshPath,
+                  standin::ScriptedAnswer::json(200, R"({"token":"fresh-token-1"})").delayedBy(1500), 1);
+    const auto runningToken = server.issueToken("ada@example.org");
+    auto running = std::make_unique<LoginUtilities>();
+    running->setToken(runningToken, farAhead);
+    running->handleServerRejectedToken("Invalid token.");
+
+    auto closedWindow = std::make_unique<LoginUtilities>();
+    closedWindow->setToken(server.issueToken("ada@example.org"), farAhead);
+    closedWindow->handleServerRejectedToken("Invalid token.");
+
+    LoginUtilities signedOut;
+    signedOut.setToken(server.issueToken("ada@example.org"), farAhead);
+    signedOut.handleServerRejectedToken("Invalid token.");
+
+    closedWindow.reset();
+    signedOut.clearSession();
+    // A rejection reported after the session ended has no token to refresh.
+    signedOut.handleServerRejectedToken("Invalid token.");
+
+    EXPECT_TRUE(testsupport::pumpUntil(dispatcherIdle, 10000));
+    testsupport::pumpMessages(50);
+
+    const auto refreshes = server.requestsTo("POST", refreshPath);
+    ASSERT_EQ(refreshes.size(), 1u);
+    EXPECT_EQ(refreshes[0].header("Authorization"), "Bearer " + runningToken.toStdString());
+    EXPECT_EQ(running->getToken(), "fresh-token-1");
+
+    running.reset();
+    AppState::getInstance().setLoggedIn(false);
+    testsupport::pumpMessages(20);
+    ::unsetenv("KAVO_API_BASE_URL");
+}

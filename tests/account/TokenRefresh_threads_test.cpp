@@ -244,8 +244,11 @@ TEST_F(RefreshFixture, AResultForAnEndedSessionIsDropped)
         now = expiry - 60000;
         log.clear();
 
+        const auto callsBefore = curl.calls();
         login->checkTokenExpiry();
         ASSERT_TRUE(testsupport::pumpUntil([this] { return login->isRefreshing(); }));
+        // The request is under way (a queued one is dropped unsent, which another test shows).
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return curl.calls() > callsBefore; }));
         c.endSession();
         settle();
 
@@ -260,7 +263,9 @@ TEST_F(RefreshFixture, AResultArrivingAfterTheObjectIsGoneTouchesNothing)
     signIn();
     curl.delayEachCallBy(0.4);
     now = expiry - 60000;
+    const auto callsBefore = curl.calls();
     login->checkTokenExpiry();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return curl.calls() > callsBefore; }));
     login.reset(); // the window closed while the refresh runs
     settle();
 
