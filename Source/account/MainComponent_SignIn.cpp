@@ -9,6 +9,7 @@
 #include "account/ApiRequest.h"
 #include "account/SignInAnswer.h"
 #include "account/TwoFactorAuthDialog.h"
+#include "ai/AIUsage.h"
 #include "app/AppState.h"
 #include "app/CompanionDataFolder.h"
 #include "platform/PrivateTempFolder.h"
@@ -22,6 +23,13 @@ constexpr int apiThreadSignOutWaitMs = 3000;
 
 const juce::String connectionErrorMessage =
     "Unable to connect to the server. Please check your internet connection and try again.";
+
+// The token was issued, but the profile check refused it or could not be made: nobody is signed in.
+const juce::String profileCheckFailedMessage =
+    "Sign-in failed: the account profile could not be loaded, so you are not signed in. Please try again.";
+const juce::String signUpCheckFailedMessage =
+    "Your account has been created, but signing in failed: the account profile could not be loaded. "
+    "Please sign in.";
 
 void log(const juce::String& line)
 {
@@ -289,8 +297,7 @@ void MainComponent::onUserProfileFetchFailed()
 {
     statusLabel.setText("Failed to fetch user profile", juce::dontSendNotification);
     endSignInAttempt();
-    showErrorDialog("Login Error",
-                    "Signed in, but the account profile could not be loaded. Please try again.");
+    showErrorDialog("Login Error", profileCheckFailedMessage);
 }
 
 void MainComponent::onAccountTwoFactorStatus(bool enabled)
@@ -354,7 +361,7 @@ void MainComponent::showSignedInHome()
 }
 
 //==============================================================================
-// The saved-token check
+// The profile check of a token
 
 void MainComponent::updateUIForAutoLogin()
 {
@@ -368,11 +375,26 @@ void MainComponent::updateUIForAutoLogin()
 
     const int signInId = ++currentSignInId;
     const auto token = loginUtilities.getToken();
-    if (!launchWorker("Saved-token check", [this, token, signInId] { validateSavedToken(token, signInId); }))
+    if (!launchWorker("Saved-token check", [this, token, signInId]
+                      { validateSavedToken(token, signInId, TokenCheck::savedAtStart, {}, {}); }))
         completeAutoLogin(false);
 }
 
-void MainComponent::validateSavedToken(const juce::String& token, int signInId)
+void MainComponent::startNewSignInCheck(TokenCheck check, const juce::String& fullName,
+                                        const juce::String& email)
+{
+    log("Checking the account of the new sign-in before completing it");
+    statusLabel.setText("Checking account settings...", juce::dontSendNotification);
+
+    const int signInId = currentSignInId;
+    const auto token = loginUtilities.getToken();
+    if (!launchWorker("Account check", [this, token, signInId, check, fullName, email]
+                      { validateSavedToken(token, signInId, check, fullName, email); }))
+        failNewSignIn(check);
+}
+
+void MainComponent::validateSavedToken(const juce::String& token, int signInId, TokenCheck check,
+                                       const juce::String& fullName, const juce::String& email)
 {
     std::optional<account::ProfileAnswer> profile;
     try
@@ -389,13 +411,19 @@ void MainComponent::validateSavedToken(const juce::String& token, int signInId)
     }
 
     postToUi(
-        [profile, signInId](MainComponent& component)
+        [profile, signInId, check, fullName, email](MainComponent& component)
         {
             if (!component.isCurrentSignIn(signInId))
                 return;
             if (profile.has_value())
                 component.applyUserProfile(*profile);
-            component.completeAutoLogin(profile.has_value());
+
+            if (check == TokenCheck::savedAtStart)
+                component.completeAutoLogin(profile.has_value());
+            else if (profile.has_value())
+                component.completeNewSignIn(check, fullName, email);
+            else
+                component.failNewSignIn(check);
         });
 }
 
@@ -413,43 +441,120 @@ void MainComponent::completeAutoLogin(bool valid)
     log("Token validation failed - resetting login state");
     AppState::getInstance().setLoggedIn(false);
     loginUtilities.clearSession();
+    endSignedInSession();
     currentView = HearingTests;
     resized();
     repaint();
 }
 
+void MainComponent::completeNewSignIn(TokenCheck check, const juce::String& fullName,
+                                      const juce::String& email)
+{
+    // Saved only now, with the names of the account the token belongs to.
+    if (check == TokenCheck::afterSignUp)
+    {
+        loginUtilities.saveTokenData(fullName, email);
+    }
+    else
+    {
+        juce::String name, address;
+        {
+            const juce::ScopedLock lock(accountLock);
+            name = accountUserName;
+            address = accountUserEmail;
+        }
+        loginUtilities.saveTokenData(name, address);
+    }
+    log("Account check passed - token saved, completing sign-in");
+
+    signInInProgress = false;
+    hasFetchedData = false;
+    loginUtilities.setLoggedIn(true);
+    statusLabel.setText(check == TokenCheck::afterTwoFactor ? "2FA verification successful" : "Signed in",
+                        juce::dontSendNotification);
+    showSignedInHome();
+
+    if (check == TokenCheck::afterSignUp)
+        showErrorDialog("Account Created", "Welcome to KAVO AI!\n\nYou have been automatically logged in.");
+}
+
+void MainComponent::failNewSignIn(TokenCheck check)
+{
+    log("Account check of the new sign-in failed - nothing is kept");
+    loginUtilities.clearSession();
+    if (!LoginUtilities::removeTokenFile())
+        log("WARNING: token file could not be removed");
+    AppState::getInstance().setLoggedIn(false);
+    endSignedInSession();
+
+    currentView = HearingTests;
+    statusLabel.setText("Login failed", juce::dontSendNotification);
+    resized();
+    repaint();
+    showErrorDialog("Login Error",
+                    check == TokenCheck::afterSignUp ? signUpCheckFailedMessage : profileCheckFailedMessage);
+}
+
 void MainComponent::showLoginForm()
 {
+    endSignedInSession();
     currentView = HearingTests;
-    hasFetchedData = false;
     statusLabel.setText("Your session has ended. Please sign in again.", juce::dontSendNotification);
     resized();
+    repaint();
 }
 
 //==============================================================================
-// Sign-out (message thread)
+// Attempts and sessions (message thread)
 
-void MainComponent::performLogout()
+void MainComponent::beginSignInAttempt()
 {
-    log("Initiating complete logout and data cleanup");
+    if (signInInProgress || awaitingTwoFactor)
+        log("A new sign-in replaces the one still running");
 
+    // Results of the attempt that was running are dropped, and its code dialog goes with it.
+    ++currentSignInId;
+    awaitingTwoFactor = false;
+    closeTwoFactorDialog();
+    {
+        const juce::ScopedLock lock(accountLock);
+        twoFactorAuthState = {};
+    }
+    signInInProgress = true;
+}
+
+void MainComponent::closeTwoFactorDialog()
+{
+    // Hidden now; destroyed after the event that ended the attempt has returned.
+    if (twoFactorDialog != nullptr)
+        dismissLater(twoFactorDialog);
+}
+
+void MainComponent::endSignedInSession()
+{
     // Results of anything still running for this session are dropped from here on.
     ++currentSignInId;
     signInInProgress = false;
+    awaitingTwoFactor = false;
+    closeTwoFactorDialog();
 
-    loginUtilities.clearSession();
-    AppState::getInstance().setLoggedIn(false);
-    hasFetchedData = false;
-
-    // A request of the API thread would otherwise finish for the signed-out user. Asking the thread to
+    // A request of the API thread would otherwise finish for the user who is gone. Asking the thread to
     // exit kills its running child process, so the wait is short.
     signalThreadShouldExit();
     if (!waitForThreadToExit(apiThreadSignOutWaitMs))
-        log("WARNING: API Thread still running after sign-out");
+        log("WARNING: API Thread still running after the session ended");
 
-    removeSignedInUserFiles();
+    forgetSignedInUser();
+}
 
+void MainComponent::forgetSignedInUser()
+{
+    hasFetchedData = false;
+    testsFetchPending = false;
     clearTestList();
+    // An interrupted list or download posts no result that would free these.
+    sendResultsButton.setEnabled(true);
+    statusLabel.setText({}, juce::dontSendNotification);
 
     {
         const juce::ScopedLock lock(accountLock);
@@ -459,16 +564,36 @@ void MainComponent::performLogout()
     }
     profileEmailAddress = {};
     updateAccountUserInfo();
+    twoFactorToggle.setToggleState(false, juce::dontSendNotification);
+    emailCommunicationToggle.setToggleState(false, juce::dontSendNotification);
 
+    // The numbers are the account's: the next user's come from the server.
     aiAgent.setUsage({});
+    const auto usageFile = AIUsage::getUsageFile();
+    if (usageFile.existsAsFile() && !usageFile.deleteFile())
+        log("WARNING: AI usage file could not be removed");
     aiUsageCounters = {0, 400, 0, 600};
     aiUsageLabel.setText(aiAgent.getUsageStatusText(), juce::dontSendNotification);
 
-    dismissLater(twoFactorDialog);
-
-    loginButton.setButtonText("Sign In");
-    emailField.clear();
+    // Whoever comes to the login form next must type the password again.
     passwordField.clear();
+    loginButton.setButtonText("Sign In");
+}
+
+//==============================================================================
+// Sign-out (message thread)
+
+void MainComponent::performLogout()
+{
+    log("Initiating complete logout and data cleanup");
+
+    loginUtilities.clearSession();
+    AppState::getInstance().setLoggedIn(false);
+    endSignedInSession();
+
+    removeSignedInUserFiles();
+
+    emailField.clear();
     currentView = HearingTests;
 
     hasShownPresetGeneratorAlert = false;

@@ -3,7 +3,6 @@
 
 #include "account/ApiRequest.h"
 #include "account/SignupDialog.h"
-#include "app/AppState.h"
 #include "platform/Redaction.h"
 
 namespace
@@ -184,14 +183,6 @@ void MainComponent::onSignupSucceeded(const SignupResult& result)
     if (result.outcome == SignupResult::Outcome::failed)
         return;
 
-    if (result.outcome == SignupResult::Outcome::signedIn)
-    {
-        // Stored on the message thread, in order with the dialogs and the sign-in that follow.
-        loginUtilities.setToken(result.token, result.expirationTime);
-        loginUtilities.saveTokenData(result.fullName, result.email);
-        AppState::getInstance().setLoggedIn(true);
-    }
-
     dismissLater(signupDialog);
 
     if (result.outcome == SignupResult::Outcome::createdWithoutToken)
@@ -201,8 +192,11 @@ void MainComponent::onSignupSucceeded(const SignupResult& result)
         return;
     }
 
-    showErrorDialog("Account Created", "Welcome to KAVO AI!\n\nYou have been automatically logged in.");
-    updateUIForAutoLogin();
+    // The new account's sign-in replaces any sign-in still running. Its token is held on the message
+    // thread, in order with the dialogs, and saved only once the account check has passed.
+    beginSignInAttempt();
+    loginUtilities.setToken(result.token, result.expirationTime);
+    startNewSignInCheck(TokenCheck::afterSignUp, result.fullName, result.email);
 }
 
 void MainComponent::onEmailAlreadyRegistered()

@@ -45,7 +45,7 @@ juce::String testCount(int count)
 //==============================================================================
 // The list
 
-void MainComponent::fetchTests()
+bool MainComponent::fetchTests()
 {
     const auto token = loginUtilities.getToken();
     log("fetchTests called with apiToken: " + account::maskedToken(token) +
@@ -54,8 +54,11 @@ void MainComponent::fetchTests()
     sendResultsButton.setEnabled(false);
     showStatus(statusLabel, "Fetching tests...");
 
-    if (!startApiRequest(FetchTests))
-        reportApiThreadBusy();
+    if (startApiRequest(FetchTests))
+        return true;
+
+    reportApiThreadBusy();
+    return false;
 }
 
 bool MainComponent::fetchTestsFromServer()
@@ -73,14 +76,14 @@ bool MainComponent::fetchTestsFromServer()
         if (response.refusal.isNotEmpty())
         {
             log("Tests request refused: " + response.refusal);
-            postToUi([refusal = response.refusal](MainComponent& component)
-                     { component.showTestsFetchError(refusal); });
+            postSessionResult([refusal = response.refusal](MainComponent& component)
+                              { component.showTestsFetchError(refusal); });
             return false;
         }
         if (!response.ran())
         {
             log("Curl command for tests failed with result code: " + juce::String(response.exitCode));
-            postToUi([](MainComponent& component) { component.onTestsConnectionError(); });
+            postSessionResult([](MainComponent& component) { component.onTestsConnectionError(); });
             return false;
         }
 
@@ -89,8 +92,8 @@ bool MainComponent::fetchTestsFromServer()
         // A refresh touches the sign-in state and the window: the message thread does it.
         if (const auto detail = hearingtests::tokenRejectionDetail(response.json))
         {
-            postToUi([detail = *detail](MainComponent& component)
-                     { component.onServerRejectedToken(detail); });
+            postSessionResult([detail = *detail](MainComponent& component)
+                              { component.onServerRejectedToken(detail); });
             return false;
         }
 
@@ -98,8 +101,8 @@ bool MainComponent::fetchTestsFromServer()
     }
     catch (const std::exception& e)
     {
-        postToUi([message = juce::String(e.what())](MainComponent& component)
-                 { component.showTestsFetchError(message); });
+        postSessionResult([message = juce::String(e.what())](MainComponent& component)
+                          { component.showTestsFetchError(message); });
         return false;
     }
 }
@@ -390,8 +393,8 @@ MainComponent::TestDataOutcome MainComponent::fetchTestData(const juce::String& 
 
         if (const auto detail = hearingtests::tokenRejectionDetail(response.json))
         {
-            postToUi([detail = *detail](MainComponent& component)
-                     { component.onServerRejectedToken(detail); });
+            postSessionResult([detail = *detail](MainComponent& component)
+                              { component.onServerRejectedToken(detail); });
             return TestDataOutcome::tokenRejected;
         }
 
@@ -407,8 +410,8 @@ MainComponent::TestDataOutcome MainComponent::fetchTestData(const juce::String& 
     }
     catch (const std::exception& e)
     {
-        postToUi([testId, message = juce::String(e.what())](MainComponent& component)
-                 { component.showTestDataError(testId, message); });
+        postSessionResult([testId, message = juce::String(e.what())](MainComponent& component)
+                          { component.showTestDataError(testId, message); });
         return TestDataOutcome::failed;
     }
 }

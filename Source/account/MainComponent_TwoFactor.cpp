@@ -296,24 +296,12 @@ bool MainComponent::processTwoFactorVerificationResponse(const juce::String& ans
     awaitingTwoFactor = false;
     log("2FA verification successful, received verification token: " + account::maskedToken(token));
 
-    storeSignInToken(token);
-    log("2FA verification successful, token updated and saved with 7-day expiration");
-
-    hasFetchedData = false;
-    signInInProgress = false;
-    loginUtilities.setLoggedIn(true);
-    log("2FA verification successful, setting login state to true via AppState - data will be fetched in "
-        "resized()");
-
-    statusLabel.setText("2FA verification successful", juce::dontSendNotification);
-    dismissLater(twoFactorDialog);
-    showSignedInHome();
-
-    log("Login state after 2FA verification: " +
-        juce::String(AppState::getInstance().isLoggedIn() ? "Logged in" : "Not logged in"));
-    log("2FA verification successful, now calling updateUIForAutoLogin");
-    updateUIForAutoLogin();
-    log("updateUIForAutoLogin called after 2FA verification");
+    // Held for the account check, neither saved nor signed in: the token file is written once the
+    // profile has named the account it belongs to, and only when the check passes.
+    loginUtilities.setToken(token, loginUtilities.now() + signInLifetimeMs);
+    log("2FA verification successful, checking the account before completing sign-in");
+    closeTwoFactorDialog();
+    startNewSignInCheck(TokenCheck::afterTwoFactor);
     return true;
 }
 

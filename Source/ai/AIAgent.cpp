@@ -222,6 +222,17 @@ juce::String AIAgent::getAuthToken() const
     return token;
 }
 
+juce::uint64 AIAgent::getSessionId() const
+{
+    const auto* holder = loginUtilities.load();
+    return holder != nullptr ? holder->getSessionId() : 0;
+}
+
+bool AIAgent::isCurrentSession(juce::uint64 sessionId) const
+{
+    return getSessionId() == sessionId;
+}
+
 //==============================================================================
 AIUsage AIAgent::getUsage() const
 {

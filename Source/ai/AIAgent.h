@@ -20,8 +20,9 @@ class TextEditor;
 // worker threads.
 //
 // Requests run one at a time: a second caller waits until the first has its answer, so each request
-// gets its own text, tool result and status back. The usage numbers are guarded by a lock of their own
-// and handed out as copies.
+// gets its own text, tool result and status back. A waiting request reads the token when its turn
+// comes, and an answer that arrives after its sign-in session ended is dropped. The usage numbers are guarded
+// by a lock of their own and handed out as copies.
 class AIAgent
 {
 public:
@@ -33,6 +34,9 @@ public:
         juce::String text;        // the answer text, or an error text in its place
         juce::var toolCallResult; // the answer's "tool_call_result"; void when it had none or failed
         bool succeeded = false;   // true only when the service answered with a "response"
+        // The sign-in session that asked has ended (sign-out, expiry, another user): nothing of the
+        // answer was applied, and nothing of it is to be shown.
+        bool sessionEnded = false;
 
         bool hasToolCallResult() const { return toolCallResult.isObject(); }
     };
@@ -54,6 +58,10 @@ public:
 
     // The bearer token of the signed-in user, or empty. Logs it only in a masked form.
     juce::String getAuthToken() const;
+    // The sign-in session of the token source (0 without one); work it started is dropped once the
+    // session has changed.
+    juce::uint64 getSessionId() const;
+    bool isCurrentSession(juce::uint64 sessionId) const;
 
     //==============================================================================
     // Usage numbers

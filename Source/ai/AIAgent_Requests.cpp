@@ -19,6 +19,14 @@ const juce::String authenticationErrorText =
     "feature. Please log in and try again.";
 const juce::String networkErrorText =
     "Error: Backend API request failed. Please check your network connection and try again.";
+
+AIAgent::Answer sessionEndedAnswer()
+{
+    log("AIAgent: Request dropped - its sign-in session has ended");
+    AIAgent::Answer answer;
+    answer.sessionEnded = true;
+    return answer;
+}
 } // namespace
 
 AIAgent::Answer AIAgent::processQuery(const juce::String& userText, const ProgressReceiver& progress)
@@ -33,37 +41,42 @@ AIAgent::Answer AIAgent::processQuery(const juce::String& userText, const Progre
     if (receiver)
         receiver("Sending query to backend...");
 
-    const auto token = getAuthToken();
-    if (token.isEmpty())
-    {
-        log("AIAgent: No authentication token available, cannot process query");
-        return {authenticationErrorText, {}, false};
-    }
-
+    // The session that asks; the token is read only when this request's turn has come.
+    const auto session = getSessionId();
     const auto baseUrl = account::ApiClient::baseUrl();
-    log("AIAgent: Using backend URL: " + baseUrl + chatPath);
-
-    account::ApiRequest request;
-    request.method = "POST";
-    request.path = chatPath;
-    request.headers = {account::contentTypeJsonHeader(), account::acceptJsonHeader(),
-                       account::userAgentHeader(), account::bearerHeader(token)};
-    request.body = buildChatRequestBody(prompt);
-    request.payloadFileName = "kavo_ai_backend_request.json";
-    request.answerFileName = "kavo_ai_backend_response.json";
-    request.followRedirects = true;
-    request.timeoutMs = chatRequestTimeoutMs;
 
     account::ApiResponse response;
     {
         // One request at a time: the exchange files have fixed names. A caller that waited here while
-        // its window closed sends nothing.
+        // its window closed, or its session ended, sends nothing.
         const juce::ScopedLock lock(requestLock);
         if (juce::Thread::currentThreadShouldExit())
         {
             log("AIAgent: Request abandoned - its thread is stopping");
             return {networkErrorText, {}, false};
         }
+        if (!isCurrentSession(session))
+            return sessionEndedAnswer();
+
+        const auto token = getAuthToken();
+        if (token.isEmpty())
+        {
+            log("AIAgent: No authentication token available, cannot process query");
+            return {authenticationErrorText, {}, false};
+        }
+
+        log("AIAgent: Using backend URL: " + baseUrl + chatPath);
+
+        account::ApiRequest request;
+        request.method = "POST";
+        request.path = chatPath;
+        request.headers = {account::contentTypeJsonHeader(), account::acceptJsonHeader(),
+                           account::userAgentHeader(), account::bearerHeader(token)};
+        request.body = buildChatRequestBody(prompt);
+        request.payloadFileName = "kavo_ai_backend_request.json";
+        request.answerFileName = "kavo_ai_backend_response.json";
+        request.followRedirects = true;
+        request.timeoutMs = chatRequestTimeoutMs;
 
         log("AIAgent: Using token for API authentication");
         log("Executing curl command to backend server (with redirect following)");
@@ -74,6 +87,8 @@ AIAgent::Answer AIAgent::processQuery(const juce::String& userText, const Progre
         response = account::ApiClient::perform(request, baseUrl);
     }
     log("AIAgent: Curl command result code: " + juce::String(response.exitCode));
+    if (!isCurrentSession(session))
+        return sessionEndedAnswer();
 
     if (response.refusal.isNotEmpty())
     {
@@ -106,6 +121,7 @@ bool AIAgent::fetchAIUsage()
     log("AIAgent: ===================== FETCH AI USAGE STARTED =====================");
     log("AIAgent: Time: " + juce::String(juce::Time::currentTimeMillis()));
 
+    const auto session = getSessionId();
     const auto token = getAuthToken();
     if (token.isEmpty())
     {
@@ -136,6 +152,12 @@ bool AIAgent::fetchAIUsage()
         log("AIAgent: FULL Usage API response: " + response.text);
         log("AIAgent: Response file size: " + juce::String((int) response.text.getNumBytesAsUTF8()) +
             " bytes");
+    }
+
+    if (!isCurrentSession(session))
+    {
+        log("AIAgent: Usage answer dropped - its sign-in session has ended");
+        return false;
     }
 
     bool applied = false;

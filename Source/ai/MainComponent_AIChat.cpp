@@ -141,7 +141,11 @@ void MainComponent::runAIChatRequest(const juce::String& question)
                                          });
                                  });
 
-        postToUi([text = answer.text](MainComponent& component) { component.appendAIChatResponse(text); });
+        if (answer.sessionEnded)
+            postToUi([](MainComponent& component) { component.dropAIChatAnswer(); });
+        else
+            postToUi([text = answer.text](MainComponent& component)
+                     { component.appendAIChatResponse(text); });
     }
     catch (const std::exception& e)
     {

@@ -249,6 +249,12 @@ void MainComponent::generateAIPresetFromDescription(const juce::String& descript
         // The panel shows none of the agent's stage texts.
         const auto answer = aiAgent.processQuery(prompt, [](const juce::String&) {});
 
+        if (answer.sessionEnded)
+        {
+            postToUi([](MainComponent& component) { component.dropAIPresetAnswer(); });
+            return;
+        }
+
         finishAIRequestProgress();
         postToUi([](MainComponent& component) { component.presetAiTranscript.moveCaretToEnd(); });
 

@@ -181,6 +181,12 @@ public:
     // Message thread: starts the API thread for one request (ui/MainComponent_ApiThread.cpp). A run
     // that is just ending is waited for briefly; false when a request is still under way.
     bool startApiRequest(ApiRequest request);
+    // API thread: posts a result of the tests list or download; it runs only while the session that
+    // started the request is current.
+    void postSessionResult(std::function<void(MainComponent&)> step) const;
+    // Message thread, after every run of the API thread: starts a tests list that was refused while
+    // the thread was busy (once).
+    void onApiThreadFinished();
 
     //==============================================================================
     // AppState mirroring (ui/MainComponent_StateMirroring.cpp). Callable from any thread.
@@ -278,7 +284,8 @@ public:
         bool tokenRejected = false;  // the run stopped at a rejected sign-in
         bool requestRefused = false; // the run stopped at a request that could not be made
     };
-    void fetchTests();
+    // False when the API thread was busy and the list was not requested.
+    bool fetchTests();
     bool fetchTestsFromServer();
     bool parseTestsResponse(const juce::var& answer);
     // Empties the list and its marks and shows the empty table (sign-out).
@@ -341,9 +348,31 @@ public:
     void completeLogin(const juce::String& token);
     void storeSignInToken(const juce::String& token);
     void showSignedInHome();
-    void validateSavedToken(const juce::String& token, int signInId); // worker
+    // The profile check of a token: the saved one at start, or a new one after a two-factor
+    // verification or a sign-up, which signs in only once the check has passed.
+    enum class TokenCheck
+    {
+        savedAtStart,
+        afterTwoFactor,
+        afterSignUp
+    };
+    void validateSavedToken(const juce::String& token, int signInId, TokenCheck check,
+                            const juce::String& fullName, const juce::String& email); // worker
     void completeAutoLogin(bool valid);
+    // A new sign-in whose token is held (not saved, not signed in) while its profile is checked.
+    void startNewSignInCheck(TokenCheck check, const juce::String& fullName = {},
+                             const juce::String& email = {});
+    void completeNewSignIn(TokenCheck check, const juce::String& fullName, const juce::String& email);
+    void failNewSignIn(TokenCheck check);
+    // Ends whatever sign-in attempt runs (its results are dropped, its code dialog closes) and starts
+    // a new one.
+    void beginSignInAttempt();
+    void closeTwoFactorDialog();
     void removeSignedInUserFiles();
+    // Every end of a session (sign-out, expiry, a rejected refresh, a failed saved-token check): the
+    // work still running for it is dropped and nothing of its user stays in the window.
+    void endSignedInSession();
+    void forgetSignedInUser();
 
     // Two-factor sign-in (account/MainComponent_TwoFactor.cpp); message thread, where both requests
     // block while they run.
@@ -376,6 +405,9 @@ public:
     void runAIChatRequest(const juce::String& question); // worker thread
     void appendAIChatResponse(const juce::String& answer);
     void appendAIChatError(const juce::String& message);
+    // The answer of a request whose session ended: nothing of it is shown (ai/MainComponent_AISession.cpp).
+    void dropAIChatAnswer();
+    void dropAIPresetAnswer();
     void restoreAIPanelsAfterRefusal();
 
     // Preset assistant (ai/MainComponent_PresetAssistant.cpp, ai/MainComponent_PresetSecondPass.cpp)
@@ -511,6 +543,10 @@ public:
     // Account, sign-in and tests; the API thread reads the request members under requestLock.
     juce::String apiBaseUrl;
     int apiRequestType = FetchTests; // written before every start of the API thread
+    // The sign-in (session) id when the API thread was last started; its session results carry it.
+    std::atomic<int> apiRequestSignInId{0};
+    // A tests list refused while the API thread was busy, to be requested when the run ends.
+    bool testsFetchPending = false;
     juce::CriticalSection requestLock;
     juce::String requestPassword, requestFullName, requestSignupEmail;
     // The listed hearing tests (one row each) and their sync marks; every reader and writer, the table

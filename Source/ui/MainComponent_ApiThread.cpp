@@ -2,6 +2,7 @@
 #include "ui/MainComponent.h"
 
 #include "account/HearingTestList.h"
+#include "app/AppState.h"
 #include "platform/PlatformPaths.h"
 
 namespace
@@ -21,7 +22,34 @@ bool MainComponent::startApiRequest(ApiRequest request)
     }
 
     apiRequestType = request;
+    apiRequestSignInId = currentSignInId;
     return startThread();
+}
+
+void MainComponent::postSessionResult(std::function<void(MainComponent&)> step) const
+{
+    // A request that sign-out (or any other end of the session) interrupted reports nothing.
+    if (juce::Thread::currentThreadShouldExit())
+        return;
+
+    postToUi(
+        [signInId = apiRequestSignInId.load(), step = std::move(step)](MainComponent& component)
+        {
+            if (component.isCurrentSignIn(signInId))
+                step(component);
+        });
+}
+
+void MainComponent::onApiThreadFinished()
+{
+    if (!testsFetchPending)
+        return;
+
+    // One more try for the list refused while the thread was busy; a second refusal waits for the
+    // next layout.
+    testsFetchPending = false;
+    if (AppState::getInstance().isLoggedIn() && !hasFetchedData && fetchTests())
+        hasFetchedData = true;
 }
 
 void MainComponent::run()
@@ -54,9 +82,9 @@ void MainComponent::run()
                 count = testNames.size();
             }
 
-            postToUi([succeeded, count](MainComponent& component)
-                     { component.showTestsFetchResult(succeeded, count); });
-            postToUi([](MainComponent& component) { component.fetchUserProfile(); });
+            postSessionResult([succeeded, count](MainComponent& component)
+                              { component.showTestsFetchResult(succeeded, count); });
+            postSessionResult([](MainComponent& component) { component.fetchUserProfile(); });
         }
         else if (request == SyncTests)
         {
@@ -83,7 +111,8 @@ void MainComponent::run()
 
                 if (!selected)
                 {
-                    postToUi([name](MainComponent& component) { component.onTestNotSelected(name); });
+                    postSessionResult([name](MainComponent& component)
+                                      { component.onTestNotSelected(name); });
                     continue;
                 }
 
@@ -91,13 +120,13 @@ void MainComponent::run()
                 if (!hearingtests::isAcceptableTestId(id))
                 {
                     juce::Logger::writeToLog("Skipping test '" + name + "': its id is not a valid test id");
-                    postToUi([name](MainComponent& component) { component.onTestIdRefused(name); });
+                    postSessionResult([name](MainComponent& component) { component.onTestIdRefused(name); });
                     continue;
                 }
 
                 if (isTestAlreadySynced(id))
                 {
-                    postToUi([id](MainComponent& component) { component.onTestAlreadyExists(id); });
+                    postSessionResult([id](MainComponent& component) { component.onTestAlreadyExists(id); });
                     continue;
                 }
 
@@ -120,11 +149,12 @@ void MainComponent::run()
                 else
                 {
                     ++summary.notSaved;
-                    postToUi([name](MainComponent& component) { component.onTestNotSaved(name); });
+                    postSessionResult([name](MainComponent& component) { component.onTestNotSaved(name); });
                 }
             }
 
-            postToUi([summary](MainComponent& component) { component.onTestsSyncFinished(summary); });
+            postSessionResult([summary](MainComponent& component)
+                              { component.onTestsSyncFinished(summary); });
         }
     }
     catch (const std::exception& e)
@@ -136,4 +166,6 @@ void MainComponent::run()
     {
         postToUi([](MainComponent& component) { component.onUnknownLoginError(); });
     }
+
+    postToUi([](MainComponent& component) { component.onApiThreadFinished(); });
 }

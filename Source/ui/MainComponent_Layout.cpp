@@ -27,7 +27,7 @@ void MainComponent::resized()
     const int width = getWidth();
     const int height = getHeight();
 
-    if (signedIn && !isFetchingInitialData && !hasFetchedData)
+    if (signedIn && !isFetchingInitialData && !hasFetchedData && !testsFetchPending)
         runInitialDataFetch();
 
     aiUsageLabel.setBounds(width - 210, 10, 200, 25);
@@ -80,7 +80,9 @@ void MainComponent::runInitialDataFetch()
     isFetchingInitialData = true;
     log("resized(): Logged in and data not fetched yet - fetching data");
 
-    fetchTests();
+    // A list refused while the API thread is busy is asked for again when the thread's run ends.
+    const bool testsRequested = fetchTests();
+    testsFetchPending = !testsRequested;
 
     log("resized(): Fetching AI usage data");
     aiAgent.loginUtilities = &loginUtilities;
@@ -98,7 +100,7 @@ void MainComponent::runInitialDataFetch()
         log("resized(): AI usage data fetch failed");
     }
 
-    hasFetchedData = true;
+    hasFetchedData = testsRequested;
     isFetchingInitialData = false;
 }
 

@@ -158,13 +158,15 @@ TEST_F(SignInTest, FailedSignInsShowWhyAndLeaveNothingBehind)
                              ScriptedAnswer::json(401, R"({"detail":"Token is invalid"})"));
          },
          demoPassword(), "Login Error",
-         "Signed in, but the account profile could not be loaded. Please try again.",
+         "Sign-in failed: the account profile could not be loaded, so you are not signed in. Please try "
+         "again.",
          "Failed to fetch user profile"},
         {"the profile check cannot connect",
          [](AccountHarness& h, MainComponent&)
          { h.server.script("GET", profilePath, ScriptedAnswer::dropped()); },
          demoPassword(), "Login Error",
-         "Signed in, but the account profile could not be loaded. Please try again.",
+         "Sign-in failed: the account profile could not be loaded, so you are not signed in. Please try "
+         "again.",
          "Failed to fetch user profile"},
     };
 
