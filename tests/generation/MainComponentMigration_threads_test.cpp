@@ -52,21 +52,22 @@ TEST(MainWindowMigrationRun, NoticeTellsTheRealCountAndOnlyWhenFilesMigrated)
     closeMigrationWindow();
 }
 
-TEST(MainWindowMigrationRun, RunEndingAfterTheWindowIsGoneReportsToNobody)
+TEST(MainWindowMigrationRun, ClosingTheMainWindowDuringARunClosesTheMigrationWindowFirst)
 {
     MainComponentHarness harness;
     MigrationFixtureTree tree(harness.roots.root());
     harness.show(true, MainComponent::Home);
     click(harness.component().migrationButton);
-    auto* migrationWindow = findMigrationWindow();
+    const juce::Component::SafePointer<juce::DialogWindow> migrationWindow(findMigrationWindow());
     ASSERT_NE(migrationWindow, nullptr);
-    auto& dialog = dialogIn(*migrationWindow);
 
-    click(button(dialog, "Start Migration"));
+    click(button(dialogIn(*migrationWindow), "Start Migration"));
+    // The migration window goes before the main window; its run stops between files, and whatever it
+    // had already posted finds nobody (AddressSanitizer watches).
     harness.destroyComponent();
-    ASSERT_TRUE(runEnds(dialog)); // AddressSanitizer watches the completion report
-    EXPECT_EQ(dialog.getLastRunResult().migrated, 10);
+    EXPECT_EQ(migrationWindow.getComponent(), nullptr);
+    EXPECT_EQ(findMigrationWindow(), nullptr);
+    pumpMessages(200);
     dismissAlerts();
-    closeMigrationWindow();
 }
 } // namespace
