@@ -28,6 +28,8 @@ TEST(TwoFactorRealKeys, ASixDigitCodeTypedWithKeysTenMillisecondsApartArrivesWho
         ASSERT_TRUE(dialog->otpFields[0]->hasKeyboardFocus(false));
 
         input.type("381946", intervalMs);
+        // A loaded machine may still be handling the keys; a dropped digit never arrives.
+        testsupport::pumpUntil([&] { return dialog->getEnteredCode().length() == 6; }, 5000);
         EXPECT_EQ(dialog->getEnteredCode(), "381946");
         ASSERT_TRUE(dialog->verifyButton.isEnabled());
 
