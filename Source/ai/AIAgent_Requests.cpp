@@ -31,6 +31,9 @@ AIAgent::Answer sessionEndedAnswer()
 
 AIAgent::Answer AIAgent::processQuery(const juce::String& userText, const ProgressReceiver& progress)
 {
+    // The session that asks; the token is read only when this request's turn has come.
+    const auto session = getSessionId();
+
     if (!initialized)
         initialize();
     log("AIAgent: Processing query through backend: " + userText);
@@ -41,8 +44,6 @@ AIAgent::Answer AIAgent::processQuery(const juce::String& userText, const Progre
     if (receiver)
         receiver("Sending query to backend...");
 
-    // The session that asks; the token is read only when this request's turn has come.
-    const auto session = getSessionId();
     const auto baseUrl = account::ApiClient::baseUrl();
 
     account::ApiResponse response;

@@ -451,6 +451,8 @@ TEST_F(SessionEndTest, ASignUpThatEndsARunningSignInLeavesTheLoginFormWorking)
         bool atCodeDialog;
     } cases[] = {{"while the login request runs", false}, {"while the code dialog is open", true}};
 
+    constexpr int lateLoginMs = 6000;
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -465,12 +467,15 @@ TEST_F(SessionEndTest, ASignUpThatEndsARunningSignInLeavesTheLoginFormWorking)
         }
         else
         {
+            // Answered only after the sign-up below has come and gone.
             const auto token = harness.server.issueToken("bob@example.org");
-            harness.server.script(
-                "POST", loginPath,
-                ScriptedAnswer::json(200, "{\"token\":\"" + token.toStdString() + "\"}").delayedBy(2000), 1);
+            harness.server.script("POST", loginPath,
+                                  ScriptedAnswer::json(200, "{\"token\":\"" + token.toStdString() + "\"}")
+                                      .delayedBy(lateLoginMs),
+                                  1);
             harness.clickLogin("bob@example.org", "Builder-42");
         }
+        const auto loginClicked = juce::Time::getMillisecondCounter();
         ASSERT_TRUE(window().signInInProgress);
         const juce::Component::SafePointer<TwoFactorAuthDialog> codeDialog(window().twoFactorDialog.get());
 
@@ -494,7 +499,14 @@ TEST_F(SessionEndTest, ASignUpThatEndsARunningSignInLeavesTheLoginFormWorking)
         testsupport::pumpMessages(50);
         EXPECT_EQ(codeDialog.getComponent(), nullptr) << "the code dialog of the ended attempt is gone";
         window().activeErrorDialog->okButton.triggerClick();
-        testsupport::pumpMessages(2500); // the replaced login's late answer arrives and is dropped
+        // The replaced login's late answer arrives and is dropped.
+        if (!c.atCodeDialog)
+            testsupport::pumpUntil(
+                [&] {
+                    return juce::Time::getMillisecondCounter() >
+                           loginClicked + (juce::uint32) lateLoginMs + 500;
+                },
+                (int) lateLoginMs + 1000);
         EXPECT_FALSE(harness.isSignedIn());
         EXPECT_FALSE(window().signInInProgress);
 
@@ -514,7 +526,7 @@ TEST_F(SessionEndTest, ATestsListRefusedWhileTheApiThreadIsBusyIsFetchedWhenItsR
     // A registration holds the API thread while Bob signs in.
     harness.server.script(
         "POST", registerPath,
-        ScriptedAnswer::json(400, R"({"email":["user with this email already exists."]})").delayedBy(3000),
+        ScriptedAnswer::json(400, R"({"email":["user with this email already exists."]})").delayedBy(8000),
         1);
     window().signupLinkButton.triggerClick();
     testsupport::pumpMessages(20);
