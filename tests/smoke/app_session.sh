@@ -119,7 +119,13 @@ expect_clean_exit() {
         kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$app_pid" 2>/dev/null && fail "the app did not exit within $1 s of the close request"
+    if kill -0 "$app_pid" 2>/dev/null; then
+        if command -v gdb >/dev/null; then
+            gdb -p "$app_pid" -batch -ex "thread apply all bt" >"$out/stacks-at-close.txt" 2>&1 || true
+            echo "the app's threads: $out/stacks-at-close.txt" >&2
+        fi
+        fail "the app did not exit within $1 s of the close request"
+    fi
     local code=0
     wait "$app_pid" || code=$?
     app_pid=""
