@@ -62,6 +62,19 @@ juce::String quotedJsonString(const juce::String& text)
     result << '"';
     return result;
 }
+// Prompts leave the computer: a folder inside the home folder is named from "~", so the user's account
+// name is not sent with every request.
+juce::String withHomeAsTilde(const juce::File& folder)
+{
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    if (home == juce::File() || home.isRoot())
+        return folder.getFullPathName();
+    if (folder == home)
+        return "~";
+    if (folder.isAChildOf(home))
+        return "~" + juce::File::getSeparatorString() + folder.getRelativePathFrom(home);
+    return folder.getFullPathName();
+}
 } // namespace
 
 AIAgent::~AIAgent()
@@ -108,7 +121,7 @@ juce::String AIAgent::buildInitialContext(const juce::StringArray& titlesInTitle
         "profile'). "
         "Keep explanations concise and conversational.\n\n";
 
-    context << "Reference materials are located at: " << referencesFolder.getFullPathName()
+    context << "Reference materials are located at: " << withHomeAsTilde(referencesFolder)
             << "\nThese materials include tutorials, user manual, and technical documentation about KAVO "
                "Studio.\n\n";
 

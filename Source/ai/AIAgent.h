@@ -84,6 +84,7 @@ public:
 
     //==============================================================================
     // Pieces of a request, exposed for tests.
+    // The folder is named with the home folder as "~".
     static juce::String buildInitialContext(const juce::StringArray& titlesInTitleOrder,
                                             const juce::File& referencesFolder);
     static juce::String buildPrompt(const juce::String& initialContext, const juce::String& referenceSection,

@@ -34,7 +34,7 @@ void MainComponent::sendPresetRequest()
         return;
     }
 
-    presetAiTranscript.setText(presetAiTranscript.getText() + "\n\nYou: " + description, true);
+    showPresetTranscript(presetAiTranscript.getText() + "\n\nYou: " + description);
     presetAiQuestionBox.setText({}, true);
     presetAiStatusLabel.setText("Generating preset with two-pass process...", juce::dontSendNotification);
     // Enabled again when the request ends.
@@ -103,15 +103,12 @@ void MainComponent::startAIPresetGeneration(const juce::String& description, boo
 {
     if (aiAgent.isLimitReached())
     {
-        {
-            // Stopped before the refusal reaches the transcript, so no animation step overwrites it.
-            const juce::ScopedLock lock(aiStateLock);
-            isAIProcessing = false;
-            isSecondPassActive = false;
-            isCurrentlyInFirstPass = false;
-        }
-        aiAgent.enforceAILimits(&presetAiQuestionBox, &presetAiSendButton, &presetAiTranscript);
-        postToUi([](MainComponent& component) { component.restorePresetPageAfterRefusal(); });
+        // The refusal line is written by the posted step that also stops the progress: steps posted
+        // before it (the second pass's preparation, an animation step) cannot start it again or
+        // rewrite the line away.
+        const auto message = aiAgent.enforceAILimits(&presetAiQuestionBox, &presetAiSendButton, nullptr);
+        postToUi([message, isFirstPass](MainComponent& component)
+                 { component.restorePresetPageAfterRefusal(message, isFirstPass); });
         return;
     }
 
@@ -192,6 +189,9 @@ void MainComponent::startFilterResponseAnimation()
     postToUi(
         [](MainComponent& component)
         {
+            // A request that ended before this step ran keeps its final status.
+            if (!component.isAIProcessing)
+                return;
             component.generatorStatusLabel.setText("Analyzing filter response", juce::dontSendNotification);
             log("Filter response animation started - timer active");
         });
@@ -207,14 +207,16 @@ void MainComponent::generateAIPresetFromDescription(const juce::String& descript
     {
         startAIProgressTracking();
         postToUi(
-            [isFirstPass](MainComponent& component)
+            [isFirstPass, description](MainComponent& component)
             {
                 if (isFirstPass)
                 {
+                    // Each request's transcript starts with its own echo; stored, so the state refresh
+                    // shows this run and not the last one.
                     component.generatorStatusLabel.setText("Generating AI preset...",
                                                            juce::dontSendNotification);
-                    component.presetAiTranscript.setText("Creating a preset based on your description...",
-                                                         false);
+                    component.showPresetTranscript("You: " + description +
+                                                   "\n\nCreating a preset based on your description...");
                 }
                 else
                 {
@@ -271,9 +273,25 @@ void MainComponent::generateAIPresetFromDescription(const juce::String& descript
         const auto reading =
             PresetAnswerReader::read(answer.text, answer.toolCallResult, PresetAssistant::getCategories());
 
+        // Names are checked against the catalog: only what it holds is composed and reported. An answer
+        // that comes to no sub-preset at all is no preset: the files written before stay as they are.
+        auto lookup = catalogue;
+        for (const auto* category : {"profile", "conv"})
+            lookup[category] = PresetUtilities::getAvailableSubpresetsByCategory(category);
+        const auto resolution = PresetAssistant::resolveSelections(reading.selections, lookup);
+        if (resolution.applied.isEmpty())
+        {
+            log("AI Response: " + answer.text);
+            postToUi([message = PresetAssistant::describeUnusableAnswer(answer.text, resolution),
+                      isFirstPass](MainComponent& component)
+                     { component.showAIPresetFailure(message, isFirstPass); });
+            return;
+        }
+
         AIPresetResult result;
         result.presetName = aiPresetNameToggle ? AppConstants::aiPresetNameA : AppConstants::aiPresetNameB;
-        result.selections = reading.selections;
+        result.selections = resolution.applied;
+        result.notInCatalog = resolution.notInCatalog;
         result.drive = reading.drive;
         result.explanation = reading.explanation;
         result.driveNote = reading.driveNote;
@@ -293,7 +311,7 @@ void MainComponent::generateAIPresetFromDescription(const juce::String& descript
             log("Warning: No primary hearing profile found in AppState");
         }
 
-        const auto names = PresetAssistant::chooseSubPresets(reading.selections);
+        const auto& names = resolution.names;
         PresetUtilities::constructPreset(result.parameters, PresetUtilities::startupPresetName, names.base,
                                          names.limiter, names.profile, names.ref, names.cr, names.hpb,
                                          names.lr, names.lrl, names.lrr, names.ms, names.msm, names.mss,
@@ -431,14 +449,34 @@ void MainComponent::showAIPresetFailure(const juce::String& message, bool isFirs
     log("Preset assistant request failed: " + message);
 }
 
-void MainComponent::restorePresetPageAfterRefusal()
+void MainComponent::restorePresetPageAfterRefusal(const juce::String& message, bool isFirstPass)
 {
-    // The limit notice is in the transcript and the box; the rest of the page stays usable.
+    {
+        const juce::ScopedLock lock(aiStateLock);
+        isAIProcessing = false;
+        isSecondPassActive = false;
+        isCurrentlyInFirstPass = false;
+    }
+
+    // The limit notice is in the box; the rest of the page stays usable.
     presetRefusedByLimits = true;
-    showPresetTranscript(presetAiTranscript.getText());
+    juce::String report = "\n\nSystem: " + message;
+    juce::String status = "No preset was made";
+    if (!isFirstPass && !aiPresetsWritten.isEmpty())
+    {
+        const auto written = aiPresetsWritten.joinIntoString(" and ");
+        report << "\n" << written << " from the first pass is saved; the second pass was not sent.";
+        status = written + " was saved; the second pass was refused";
+    }
+    else if (!isFirstPass)
+    {
+        report << "\nThe second pass was not sent.";
+    }
+
+    showPresetTranscript(presetAiTranscript.getText() + report);
     for (auto* button : {&batchPresetsButton, &getStartedButton, &randomizeButton})
         button->setEnabled(true);
-    generatorStatusLabel.setText("No preset was made", juce::dontSendNotification);
+    generatorStatusLabel.setText(status, juce::dontSendNotification);
     presetAiStatusLabel.setText({}, juce::dontSendNotification);
 }
 

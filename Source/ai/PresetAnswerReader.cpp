@@ -6,6 +6,9 @@ namespace PresetAnswerReader
 {
 namespace
 {
+constexpr juce::juce_wchar minusSign = 0x2212;
+constexpr juce::juce_wchar bulletSign = 0x2022;
+
 void log(const juce::String& line)
 {
     juce::Logger::writeToLog(line);
@@ -14,6 +17,74 @@ void log(const juce::String& line)
 juce::String withoutOneTrailingMark(const juce::String& name)
 {
     return name.endsWithChar(',') || name.endsWithChar('.') ? name.dropLastCharacters(1) : name;
+}
+
+// Answers come with CRLF line ends and a typographic minus as often as without: both are read as the
+// plain forms, so a blank line ends a block and "\u2212" 3 dB stays negative.
+juce::String withPlainLineEndsAndMinus(const juce::String& text)
+{
+    return text.replace("\r\n", "\n").replaceCharacter('\r', '\n').replaceCharacter(minusSign, '-');
+}
+
+bool startsWithListMarker(const juce::String& line, int& markerLength)
+{
+    const auto first = line[0];
+    if ((first == '-' || first == '*' || first == '+' || first == bulletSign) &&
+        juce::CharacterFunctions::isWhitespace(line[1]))
+    {
+        markerLength = 2;
+        return true;
+    }
+
+    int digits = 0;
+    while (juce::CharacterFunctions::isDigit(line[digits]))
+        ++digits;
+    if (digits > 0 && (line[digits] == '.' || line[digits] == ')') &&
+        juce::CharacterFunctions::isWhitespace(line[digits + 1]))
+    {
+        markerLength = digits + 2;
+        return true;
+    }
+    return false;
+}
+
+// A model writes its choices as Markdown as often as plainly: "- base: X", "1. base: X", "**base:** X" and
+// "**base**: X" all read as "base: X". Only a list marker at the start and bold markers around the text
+// before the first colon are removed; anything else stays as written.
+juce::String withoutListAndBoldMarkers(const juce::String& rawLine)
+{
+    auto line = rawLine.trimStart();
+    int markerLength = 0;
+    if (startsWithListMarker(line, markerLength))
+        line = line.substring(markerLength).trimStart();
+
+    for (const juce::String bold : {"**", "__"})
+    {
+        if (!line.startsWith(bold))
+            continue;
+        const int colon = line.indexOfChar(':');
+        if (colon < 0)
+            break;
+        auto category = line.substring(bold.length(), colon).trim();
+        auto rest = line.substring(colon + 1);
+        if (category.endsWith(bold))
+            category = category.dropLastCharacters(bold.length()).trim();
+        else if (rest.startsWith(bold))
+            rest = rest.substring(bold.length());
+        else
+            break;
+        return category + ":" + rest;
+    }
+    return line;
+}
+
+juce::String withoutListAndBoldMarkersPerLine(const juce::String& text)
+{
+    juce::StringArray lines;
+    lines.addLines(text);
+    for (auto& line : lines)
+        line = withoutListAndBoldMarkers(line);
+    return lines.joinIntoString("\n");
 }
 
 juce::String lineFrom(const juce::String& text, int start)
@@ -98,7 +169,7 @@ void readSelectionsBlock(Reading& reading, const juce::String& answer)
     lines.addLines(answer.substring(start + 11, end).trim());
     for (const auto& rawLine : lines)
     {
-        const auto line = rawLine.trim();
+        const auto line = withoutListAndBoldMarkers(rawLine).trim();
         const int colon = line.indexOfChar(':');
         if (line.isEmpty() || colon < 1)
             continue;
@@ -110,9 +181,10 @@ void readSelectionsBlock(Reading& reading, const juce::String& answer)
     }
 }
 
-void searchPatterns(Reading& reading, const juce::String& answer, const juce::StringArray& categories)
+void searchPatterns(Reading& reading, const juce::String& writtenAnswer, const juce::StringArray& categories)
 {
     log("No selections found in SELECTIONS block, trying direct pattern matching");
+    const auto answer = withoutListAndBoldMarkersPerLine(writtenAnswer);
 
     const int drive = answer.indexOfIgnoreCase("drive:");
     if (drive >= 0)
@@ -150,7 +222,7 @@ std::optional<float> parseDriveText(const juce::String& text)
         if (current.isNotEmpty())
             numbers.add(current);
         current.clear();
-        if (c == '-' && juce::CharacterFunctions::isDigit(*p))
+        if ((c == '-' || c == minusSign) && juce::CharacterFunctions::isDigit(*p))
             return std::nullopt; // a negative number is outside the range
     }
     if (current.isNotEmpty())
@@ -189,11 +261,12 @@ Reading read(const juce::String& answerText, const juce::var& toolCallResult,
              const juce::StringArray& categories)
 {
     Reading reading;
+    const auto answer = withPlainLineEndsAndMinus(answerText);
     readToolResult(reading, toolCallResult, categories);
     if (reading.selections.isEmpty())
-        readSelectionsBlock(reading, answerText);
+        readSelectionsBlock(reading, answer);
     if (reading.selections.isEmpty())
-        searchPatterns(reading, answerText, categories);
+        searchPatterns(reading, answer, categories);
     return reading;
 }
 } // namespace PresetAnswerReader

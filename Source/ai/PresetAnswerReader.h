@@ -6,6 +6,8 @@
 // Reads what the AI chose for a preset out of its answer: one sub-preset per category and a DRIVE.
 // Three sources are tried in order, a later one only while no selection has been found: the answer's
 // tool result (a JSON object), a "SELECTIONS:" block in its text, and a search for "<category>:" lines.
+// CRLF line ends and the typographic minus read as "\n" and "-"; a Markdown list marker and bold markers
+// around a category ("- base: X", "**base:** X") are not part of what was chosen.
 // A pure function of the answer: no state, no logging beyond the reading's own lines.
 namespace PresetAnswerReader
 {

@@ -15,6 +15,7 @@ constexpr int listedNamesPerCategory = 10;
 constexpr int listedLimiterNames = 15;
 constexpr int notesLimit = 84;
 const juce::String notesPrefix = "Generated from AI: ";
+constexpr int quotedAnswerLength = 200;
 
 std::pair<juce::String, juce::String> splitEntry(const juce::String& entry)
 {
@@ -22,6 +23,58 @@ std::pair<juce::String, juce::String> splitEntry(const juce::String& entry)
     if (colon < 0)
         return {entry, {}};
     return {entry.substring(0, colon), entry.substring(colon + 1)};
+}
+
+juce::String* slotFor(SubPresetNames& names, const juce::String& category)
+{
+    const std::pair<const char*, juce::String*> slots[] = {
+        {"base", &names.base}, {"limiter", &names.limiter}, {"profile", &names.profile}, {"ref", &names.ref},
+        {"cr", &names.cr},     {"hpb", &names.hpb},         {"lr", &names.lr},           {"lrl", &names.lrl},
+        {"lrr", &names.lrr},   {"ms", &names.ms},           {"msm", &names.msm},         {"mss", &names.mss},
+        {"conv", &names.conv}};
+    for (const auto& [slotName, slot] : slots)
+        if (category == slotName)
+            return slot;
+    return nullptr;
+}
+
+bool isCompositionCategory(const juce::String& category)
+{
+    SubPresetNames names;
+    return slotFor(names, category) != nullptr;
+}
+
+// The catalog's name for a chosen one, or "" when the catalog has none. The prompt itself names limiters
+// without their range folder, so such a name is matched when exactly one range holds it.
+juce::String findCatalogName(const juce::String& category, const juce::String& name,
+                             const juce::StringArray& catalogNames)
+{
+    if (catalogNames.contains(name))
+        return name;
+    if (category != "limiter" || name.containsChar('/'))
+        return {};
+
+    juce::String match;
+    for (const auto& catalogName : catalogNames)
+    {
+        if (!catalogName.endsWith("/" + name))
+            continue;
+        if (match.isNotEmpty())
+            return {};
+        match = catalogName;
+    }
+    return match;
+}
+
+juce::String joinEntries(const juce::StringArray& entries)
+{
+    juce::StringArray shown;
+    for (const auto& entry : entries)
+    {
+        const auto [category, name] = splitEntry(entry);
+        shown.add(category + ": " + name);
+    }
+    return shown.joinIntoString(", ");
 }
 
 void appendListing(juce::String& prompt, const juce::String& category, const juce::StringArray& names)
@@ -231,20 +284,68 @@ juce::String buildSelectionPrompt(const juce::String& description, const juce::S
 SubPresetNames chooseSubPresets(const juce::StringArray& selections)
 {
     SubPresetNames names;
-    const std::pair<const char*, juce::String*> slots[] = {
-        {"base", &names.base}, {"limiter", &names.limiter}, {"profile", &names.profile}, {"ref", &names.ref},
-        {"cr", &names.cr},     {"hpb", &names.hpb},         {"lr", &names.lr},           {"lrl", &names.lrl},
-        {"lrr", &names.lrr},   {"ms", &names.ms},           {"msm", &names.msm},         {"mss", &names.mss},
-        {"conv", &names.conv}};
-
     for (const auto& entry : selections)
     {
         const auto [category, name] = splitEntry(entry);
-        for (const auto& [slotName, slot] : slots)
-            if (category == slotName)
-                *slot = name;
+        if (auto* slot = slotFor(names, category))
+            *slot = name;
     }
     return names;
+}
+
+Resolution resolveSelections(const juce::StringArray& selections, const Catalogue& catalogue)
+{
+    // The entry that decides each category, in the order the categories were last chosen.
+    juce::StringArray decidingOrder;
+    std::map<juce::String, juce::String> decided;
+    for (const auto& entry : selections)
+    {
+        const auto [category, name] = splitEntry(entry);
+        if (!isCompositionCategory(category))
+            continue;
+        decidingOrder.removeString(category);
+        decidingOrder.add(category);
+        decided[category] = name;
+    }
+
+    Resolution resolution;
+    for (const auto& category : decidingOrder)
+    {
+        const auto& name = decided[category];
+        if (name.isEmpty())
+            continue;
+
+        const auto found = catalogue.find(category);
+        const auto catalogName =
+            found != catalogue.end() ? findCatalogName(category, name, found->second) : juce::String();
+        if (catalogName.isEmpty())
+        {
+            log("Not in the catalog, left out: " + category + ": " + name);
+            resolution.notInCatalog.add(category + ":" + name);
+            continue;
+        }
+        if (catalogName != name)
+            log("Limiter " + name + " is the catalog's " + catalogName);
+        *slotFor(resolution.names, category) = catalogName;
+        resolution.applied.add(category + ":" + catalogName);
+    }
+    return resolution;
+}
+
+juce::String describeUnusableAnswer(const juce::String& answerText, const Resolution& resolution)
+{
+    if (!resolution.notInCatalog.isEmpty())
+        return "The AI chose no sub-preset of the catalog (not in the catalog: " +
+               joinEntries(resolution.notInCatalog) + ").";
+
+    const auto text = answerText.trim();
+    if (text.isEmpty())
+        return "The AI's answer was empty.";
+
+    auto quoted = text.replaceCharacters("\r\n\t", "   ");
+    if (quoted.length() > quotedAnswerLength)
+        quoted = quoted.substring(0, quotedAnswerLength) + "...";
+    return "The AI's answer chose no sub-presets: \"" + quoted + "\"";
 }
 
 juce::String operatingModeFor(const SubPresetNames& names)
@@ -286,6 +387,8 @@ juce::String buildResultText(const AIPresetResult& result, bool saved)
         const auto [category, name] = splitEntry(entry);
         text << category << ": " << name << "\n";
     }
+    if (!result.notInCatalog.isEmpty())
+        text << "not in the catalog: " << joinEntries(result.notInCatalog) << "\n";
     text << "drive: " << formatDrive(result.drive) << "\n\n";
     if (result.driveNote.isNotEmpty())
         text << "Note: " << result.driveNote << "\n\n";

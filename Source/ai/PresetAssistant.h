@@ -10,8 +10,9 @@ struct AIPresetResult
 {
     juce::String presetName; // "AI_A" or "AI_B"
     PresetParameters parameters;
-    juce::StringArray selections; // "category:name"
-    float drive = 6.0f;           // dB, as composed
+    juce::StringArray selections;   // "category:name" of every sub-preset applied, as the catalog names it
+    juce::StringArray notInCatalog; // "category:name" the AI chose that the catalog lacks; not applied
+    float drive = 6.0f;             // dB, as composed
     juce::String explanation;
     juce::String driveNote;   // why an offered DRIVE was not taken; empty when none was refused
     juce::String description; // this pass's description (in a second pass: its request text)
@@ -54,6 +55,23 @@ struct SubPresetNames
     juce::String base, limiter, profile, ref, cr, hpb, lr, lrl, lrr, ms, msm, mss, conv;
 };
 SubPresetNames chooseSubPresets(const juce::StringArray& selections);
+
+// A selection list checked against the catalog: the sub-presets it comes to and what was left out.
+struct Resolution
+{
+    SubPresetNames names;           // catalog names only; empty where nothing usable was chosen
+    juce::StringArray applied;      // "category:name" with the catalog's name, in the order chosen
+    juce::StringArray notInCatalog; // "category:name" as the AI wrote it
+};
+// Entries are taken as chooseSubPresets takes them (a later entry for a category replaces an earlier
+// one, an empty name chooses nothing). A name is used when the category's list holds it exactly; a
+// limiter name without its range folder ("1_Zeros_SizeIn") is used when exactly one entry ends in
+// "/" + that name. `catalogue` holds the names of every composition category that may be chosen.
+Resolution resolveSelections(const juce::StringArray& selections, const Catalogue& catalogue);
+
+// Why an answer that arrived composes nothing: it was empty, named only names the catalog lacks, or
+// chose nothing at all.
+juce::String describeUnusableAnswer(const juce::String& answerText, const Resolution& resolution);
 
 // "MS" with a mid-side editor chosen, else "LR-C" with the combined editor, else "LR-S".
 juce::String operatingModeFor(const SubPresetNames& names);

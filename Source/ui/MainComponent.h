@@ -420,7 +420,7 @@ public:
     void storeAIPresetOutput(const juce::String& text, bool isFirstPass);
     void resetAIPresetControls();
     void showAIPresetFailure(const juce::String& message, bool isFirstPass);
-    void restorePresetPageAfterRefusal();
+    void restorePresetPageAfterRefusal(const juce::String& message, bool isFirstPass);
     bool decideSecondPass(const AIPresetResult& firstPass);
     void startSecondPass(const SecondPassRequest& request);
     void prepareSecondPassUI(const juce::String& transcriptText);

@@ -45,16 +45,22 @@ void MainComponent::updateUIFromAppState()
             if (isShown(component.generatorLogEditor) && logText.isNotEmpty())
                 component.generatorLogEditor.setText(logText, false);
 
-            if (isShown(component.presetAiTranscript))
+            // Rewritten only when the text differs: a rewrite drops the user's selection and scroll
+            // position, and this runs every half second.
+            auto& transcript = component.presetAiTranscript;
+            if (isShown(transcript))
             {
                 if (texts.presetAiChatOutput.isNotEmpty())
                 {
-                    component.presetAiTranscript.setText(texts.presetAiChatOutput, false);
-                    component.presetAiTranscript.setCaretPosition(std::numeric_limits<int>::max());
+                    if (transcript.getText() != texts.presetAiChatOutput)
+                    {
+                        transcript.setText(texts.presetAiChatOutput, false);
+                        transcript.setCaretPosition(std::numeric_limits<int>::max());
+                    }
                 }
-                else if (texts.aiOutput.isNotEmpty())
+                else if (texts.aiOutput.isNotEmpty() && transcript.getText() != texts.aiOutput)
                 {
-                    component.presetAiTranscript.setText(texts.aiOutput, false);
+                    transcript.setText(texts.aiOutput, false);
                 }
             }
 

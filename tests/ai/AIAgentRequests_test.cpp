@@ -46,6 +46,31 @@ std::vector<long> positionsOf(const standin::RecordedRequest& request,
     return positions;
 }
 
+TEST(AIAgentRequests, ThePromptNamesTheProgramsFolderWithoutTheHomeFolder)
+{
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "the home folder comes from the system, not from HOME";
+#else
+    aitest::AIStandinFixture fixture;
+    const auto installation =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+    {
+        // The program lives inside the user's home folder, as an installation by the user does.
+        aitest::ScopedEnvironment home{"HOME", installation.getParentDirectory().getFullPathName()};
+        fixture.agent.initialize();
+    }
+    fixture.agent.processQuery("Where are the documents?");
+
+    const auto requests = fixture.server.requestsTo("POST", chatPath);
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& body = requests.front().body;
+    const auto query =
+        juce::JSON::parse(juce::String::fromUTF8(body.data(), (int) body.size()))["query"].toString();
+    EXPECT_TRUE(query.contains("Reference materials are located at: ~/" + installation.getFileName() + "\n"));
+    EXPECT_FALSE(query.contains(installation.getParentDirectory().getFullPathName()));
+#endif
+}
+
 TEST(AIAgentRequests, AQuestionRoundTripSendsTheWholePromptAndCountsOnTheServer)
 {
     aitest::AIStandinFixture fixture;

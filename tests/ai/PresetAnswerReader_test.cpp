@@ -7,9 +7,14 @@ namespace
 {
 const auto& categories = PresetAssistant::getCategories();
 
+juce::String utf8(const char* text)
+{
+    return juce::String(juce::CharPointer_UTF8(text));
+}
+
 juce::var json(const char* text)
 {
-    return juce::JSON::parse(text);
+    return juce::JSON::parse(utf8(text));
 }
 
 TEST(PresetAnswerReader, TheThreeSourcesAndTheirEdgeCases)
@@ -129,6 +134,58 @@ TEST(PresetAnswerReader, TheThreeSourcesAndTheirEdgeCases)
         {"tool result DRIVE out of range", "", json(R"({"drive": 60.5})"), {}, 6.0f, "", true},
         {"tool result DRIVE that is no number", "", json(R"({"drive": true})"), {}, 6.0f, "", true},
         {"nothing found at all", "I cannot help with that.", {}, {}, 6.0f, "", false},
+        {"a Unicode minus is a minus",
+         utf8("Drive: \xe2\x88\x92"
+              "3 dB\nref: Punch"),
+         {},
+         {"ref:Punch"},
+         6.0f,
+         "",
+         true},
+        {"a Unicode minus in a tool result's DRIVE",
+         "",
+         json("{\"drive\": \"\xe2\x88\x92"
+              "3\"}"),
+         {},
+         6.0f,
+         "",
+         true},
+        {"CRLF without a marker: the blank line ends the block",
+         "SELECTIONS:\r\nbase: Open_68\r\nlimiter: 0-3dBCorr/1_Smooth\r\n\r\nlimiter: I kept it gentle\r\n",
+         {},
+         {"base:Open_68", "limiter:0-3dBCorr/1_Smooth"},
+         6.0f,
+         "",
+         false},
+        {"CRLF with a marker",
+         "SELECTIONS:\r\nref: Punch\r\nEXPLANATION2:\r\nMore weight.\r\nSecond line.\r\n",
+         {},
+         {"ref:Punch"},
+         6.0f,
+         "More weight.\nSecond line.",
+         false},
+        {"Markdown list markers are no part of a category; the explanation keeps its own",
+         "SELECTIONS:\n- base: Smooth_34\n* ref: Punch\n+ cr: Bass_Boost\n2. lrl: Good_Ear_LT\n" +
+             utf8("\xe2\x80\xa2") + " lrr: Good_Ear_RT\n\nEXPLANATION2:\n- kept it warm",
+         {},
+         {"base:Smooth_34", "ref:Punch", "cr:Bass_Boost", "lrl:Good_Ear_LT", "lrr:Good_Ear_RT"},
+         6.0f,
+         "- kept it warm",
+         false},
+        {"bold markers around a category, with or without its colon",
+         "SELECTIONS:\n**base:** Open_68\n- **limiter**: 0-3dBCorr/1_Smooth\n__ref__: Punch\n**mss: Shuffle",
+         {},
+         {"base:Open_68", "limiter:0-3dBCorr/1_Smooth", "ref:Punch", "**mss:Shuffle"},
+         6.0f,
+         "",
+         false},
+        {"pattern search reads bold categories and a bold DRIVE",
+         "Here is what I chose.\n**Base:** Open_68\n- **ms**: Wide_Sides\n**Drive:** 7 dB",
+         {},
+         {"base:Open_68", "ms:Wide_Sides"},
+         7.0f,
+         "",
+         false},
     };
 
     for (const auto& testCase : cases)
@@ -152,19 +209,29 @@ TEST(PresetAnswerReader, ADriveIsOneNumberInsideTheRange)
         const char* text;
         std::optional<float> expected;
     } cases[] = {
-        {"7.5", 7.5f},   {"about 7.5 dB", 7.5f},
-        {"6.", 6.0f},    {"0", 0.0f},
-        {"60", 60.0f},   {".5", 0.5f},
-        {"8 to 10", {}}, {"810", {}},
-        {"7.5.1", {}},   {"-3", {}},
-        {"1e3", {}},     {"1,5", {}},
-        {"", {}},        {"dB", {}},
+        {"7.5", 7.5f},
+        {"about 7.5 dB", 7.5f},
+        {"6.", 6.0f},
+        {"0", 0.0f},
+        {"60", 60.0f},
+        {".5", 0.5f},
+        {"8 to 10", {}},
+        {"810", {}},
+        {"7.5.1", {}},
+        {"-3", {}},
+        {"1e3", {}},
+        {"1,5", {}},
+        {"", {}},
+        {"dB", {}},
         {"60.01", {}},
+        {"\xe2\x88\x92"
+         "3",
+         {}},
     };
 
     for (const auto& testCase : cases)
     {
-        const auto parsed = PresetAnswerReader::parseDriveText(testCase.text);
+        const auto parsed = PresetAnswerReader::parseDriveText(utf8(testCase.text));
         EXPECT_EQ(parsed.has_value(), testCase.expected.has_value()) << testCase.text;
         if (parsed && testCase.expected)
         {

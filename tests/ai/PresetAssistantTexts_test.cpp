@@ -140,6 +140,7 @@ TEST(PresetAssistantTexts, TheResultText)
     AIPresetResult result;
     result.presetName = "AI_B";
     result.selections = {"ref:Punch", "cr:Bass_Boost"};
+    result.notInCatalog = {"limiter:1_Loud", "ms:Wider"};
     result.drive = 7.5f;
     result.explanation = "More weight in the lows.";
     result.parameters = {{"ht_profile_loc[0]", "User/Default/listener"},
@@ -149,7 +150,8 @@ TEST(PresetAssistantTexts, TheResultText)
     EXPECT_EQ(
         PresetAssistant::buildResultText(result, true),
         "Generated preset based on your description:\n\nAI has selected the following presets:\n\n"
-        "ref: Punch\ncr: Bass_Boost\ndrive: 7.5\n\nExplanation: More weight in the lows.\n\n"
+        "ref: Punch\ncr: Bass_Boost\nnot in the catalog: limiter: 1_Loud, ms: Wider\ndrive: "
+        "7.5\n\nExplanation: More weight in the lows.\n\n"
         "Preset Name: AI_B\n\n\n==================================\nHEARING PROFILE USED:\n"
         "Primary Profile: User/Default/listener\nSecondary Profile: Factory/Default/h_factory_09\n"
         "Stereo Mode: LR-S\n==================================\nThe preset has been saved to KAVO Studio.\n"
@@ -171,6 +173,95 @@ TEST(PresetAssistantTexts, TheResultText)
     EXPECT_EQ(PresetAssistant::buildProfileText({}, {}), "No profile information available");
     EXPECT_EQ(PresetAssistant::formatDrive(6.0f), "6");
     EXPECT_EQ(PresetAssistant::formatDrive(7.32417f), "7.32417");
+}
+
+TEST(PresetAssistantTexts, SelectionsAreCheckedAgainstTheCatalog)
+{
+    PresetAssistant::Catalogue catalogue{{"base", {"Open_68", "Smooth_34"}},
+                                         {"ref", {"Punch"}},
+                                         {"ms", {"Wide_Sides"}},
+                                         {"limiter",
+                                          {"0-3dBCorr/1_Zeros_SizeIn", "0-3dBCorr/1_Smooth",
+                                           "4-7dBCorr/2_Smooth", "0-3dBCorr/Twin", "4-7dBCorr/Twin"}},
+                                         {"profile", {"Mild"}},
+                                         {"conv", {"convo_sub"}}};
+
+    const struct
+    {
+        const char* name;
+        juce::StringArray selections;
+        juce::StringArray applied;
+        juce::StringArray notInCatalog;
+        const char* mode;
+    } cases[] = {
+        {"a name the catalog lacks is left out and named",
+         {"base:Open_68", "ref:Warmth"},
+         {"base:Open_68"},
+         {"ref:Warmth"},
+         "LR-S"},
+        {"a limiter without its range folder that one entry holds",
+         {"limiter:1_Zeros_SizeIn"},
+         {"limiter:0-3dBCorr/1_Zeros_SizeIn"},
+         {},
+         "LR-S"},
+        {"a limiter name two ranges hold is no choice", {"limiter:Twin"}, {}, {"limiter:Twin"}, "LR-S"},
+        {"a limiter in the wrong range folder",
+         {"limiter:7-10dBCorr/1_Zeros_SizeIn"},
+         {},
+         {"limiter:7-10dBCorr/1_Zeros_SizeIn"},
+         "LR-S"},
+        {"only the limiter is matched without its folder",
+         {"base:0-3dBCorr/Open_68", "ref:Zeros_SizeIn"},
+         {},
+         {"base:0-3dBCorr/Open_68", "ref:Zeros_SizeIn"},
+         "LR-S"},
+        {"the later entry decides, also when the catalog lacks it; the mode follows what is applied",
+         {"ms:Wide_Sides", "base:Smooth_34", "ms:Wider"},
+         {"base:Smooth_34"},
+         {"ms:Wider"},
+         "LR-S"},
+        {"names are compared exactly; a name of another category is not taken",
+         {"ref:punch", "ref:Open_68"},
+         {},
+         {"ref:Open_68"},
+         "LR-S"},
+        {"other categories and empty names are no choice",
+         {"Base:Open_68", "DRIVE:8", "foo:bar", "ref:"},
+         {},
+         {},
+         "LR-S"},
+        {"profile and convolution sub-presets",
+         {"profile:Mild", "conv:convo_sub", "ms:Wide_Sides"},
+         {"profile:Mild", "conv:convo_sub", "ms:Wide_Sides"},
+         {},
+         "MS"},
+    };
+
+    for (const auto& testCase : cases)
+    {
+        const auto resolution = PresetAssistant::resolveSelections(testCase.selections, catalogue);
+        EXPECT_EQ(resolution.applied, testCase.applied) << testCase.name;
+        EXPECT_EQ(resolution.notInCatalog, testCase.notInCatalog) << testCase.name;
+        EXPECT_EQ(PresetAssistant::operatingModeFor(resolution.names), testCase.mode) << testCase.name;
+        EXPECT_EQ(resolution.names.base.isNotEmpty() || resolution.names.limiter.isNotEmpty() ||
+                      resolution.names.ref.isNotEmpty() || resolution.names.ms.isNotEmpty() ||
+                      resolution.names.profile.isNotEmpty() || resolution.names.conv.isNotEmpty(),
+                  !testCase.applied.isEmpty())
+            << testCase.name;
+    }
+    EXPECT_EQ(PresetAssistant::resolveSelections({"limiter:1_Zeros_SizeIn"}, catalogue).names.limiter,
+              "0-3dBCorr/1_Zeros_SizeIn");
+
+    // Why nothing was composed.
+    EXPECT_EQ(PresetAssistant::describeUnusableAnswer(" \n", {}), "The AI's answer was empty.");
+    EXPECT_EQ(PresetAssistant::describeUnusableAnswer("Sorry, the service\r\nis busy.", {}),
+              "The AI's answer chose no sub-presets: \"Sorry, the service  is busy.\"");
+    EXPECT_EQ(PresetAssistant::describeUnusableAnswer(juce::String::repeatedString("x", 300), {}),
+              "The AI's answer chose no sub-presets: \"" + juce::String::repeatedString("x", 200) + "...\"");
+    EXPECT_EQ(PresetAssistant::describeUnusableAnswer(
+                  "SELECTIONS:\nref: Warmth",
+                  PresetAssistant::resolveSelections({"ref:Warmth", "ms:W"}, catalogue)),
+              "The AI chose no sub-preset of the catalog (not in the catalog: ref: Warmth, ms: W).");
 }
 
 TEST(PresetAssistantTexts, NotesCarryTheUsersOwnDescription)

@@ -14,6 +14,14 @@ namespace
 const juce::String chatPath = "/api/v1/ai/chat/";
 const juce::String description = "Warm, don't\nlose voices";
 
+int occurrences(const juce::String& text, const juce::String& part)
+{
+    int count = 0;
+    for (int at = text.indexOf(part); at >= 0; at = text.indexOf(at + part.length(), part))
+        ++count;
+    return count;
+}
+
 // The Preset Generator page signed in against the stand-in.
 class PresetAssistantPage : public ::testing::Test
 {
@@ -121,7 +129,8 @@ TEST_F(PresetAssistantPage, BothPassesWriteTheirPresets)
 
     const auto transcript = window.presetAiTranscript.getText();
     EXPECT_TRUE(
-        transcript.startsWith("Creating a preset based on your description...\n\nGenerated preset based on "
+        transcript.startsWith("You: Warm, don't\nlose voices\n\nCreating a preset based on your "
+                              "description...\n\nGenerated preset based on "
                               "your description:\n\nAI has selected the following presets:\n\nbase: "
                               "Laid_Back\nref: Punch\ncr: Bass_Boost\nlrl: Good_Ear_LT\nlrr: Good_Ear_RT\n"
                               "limiter: 4-7dBCorr/2_Smooth\ndrive: 7.5\n\nExplanation: More weight below 250 "
@@ -234,6 +243,185 @@ TEST_F(PresetAssistantPage, ARefusalByTheLimitsLeavesThePageUsable)
     window.updateAIUsageDisplay();
     EXPECT_TRUE(window.presetAiSendButton.isEnabled());
     EXPECT_TRUE(window.presetAiQuestionBox.isEnabled());
+}
+
+// What one first-pass answer does to the planted AI_A and AI_B, to the number of requests and to the
+// transcript, which names exactly what was applied.
+TEST_F(PresetAssistantPage, AFirstPassAnswerChangesThePresetsOnlyWhenItChoosesFromTheCatalog)
+{
+    const std::string refinement =
+        R"({"response": "SELECTIONS:\nbase: Open_88\n\nEXPLANATION2:\nOpened up."})";
+    const struct
+    {
+        const char* name;
+        std::string answer;
+        juce::StringArray applied; // the transcript's list; empty: nothing composed
+        juce::String notInCatalog; // the transcript's "not in the catalog" line, when applied
+        juce::String failure;      // the reason shown when nothing was composed
+    } cases[] = {
+        {"busy text",
+         R"({"response": "Sorry, the service is busy."})",
+         {},
+         {},
+         "The AI's answer chose no sub-presets: \"Sorry, the service is busy.\""},
+        {"empty response", R"({"response": ""})", {}, {}, "The AI's answer was empty."},
+        {"null response", R"({"response": null})", {}, {}, "The AI's answer was empty."},
+        {"markdown bullets",
+         R"({"response": "SELECTIONS:\n- base: Smooth_34\n- limiter: 0-3dBCorr/1_Smooth\n\nEXPLANATION2:\nSofter."})",
+         {"base: Smooth_34", "limiter: 0-3dBCorr/1_Smooth"},
+         {},
+         {}},
+        {"bold categories",
+         R"({"response": "SELECTIONS:\n**base:** Open_68\n**ref**: Punch\n\nEXPLANATION2:\nBrighter."})",
+         {"base: Open_68", "ref: Punch"},
+         {},
+         {}},
+        {"unknown names only",
+         R"({"response": "SELECTIONS:\nbase: Warm_99\nlimiter: 1_Loudest\n\nEXPLANATION2:\nWarm."})",
+         {},
+         {},
+         "The AI chose no sub-preset of the catalog (not in the catalog: base: Warm_99, limiter: "
+         "1_Loudest)."},
+        {"a limiter without its range folder that one catalog entry holds",
+         R"({"response": "SELECTIONS:\nlimiter: 1_Zeros_SizeIn\n\nEXPLANATION2:\nLoud."})",
+         {"limiter: 0-3dBCorr/1_Zeros_SizeIn"},
+         {},
+         {}},
+        {"a good answer with one unknown name",
+         R"({"response": "SELECTIONS:\nbase: Laid_Back\nref: Warmth\ncr: Bass_Boost\n\nEXPLANATION2:\nWarmer."})",
+         {"base: Laid_Back", "cr: Bass_Boost"},
+         "not in the catalog: ref: Warmth\n",
+         {}},
+    };
+
+    generator.autoFolder().createDirectory();
+    int round = 0;
+    for (const auto& testCase : cases)
+    {
+        const auto plantedA = "planted A " + juce::String(round);
+        const auto plantedB = "planted B " + juce::String(round);
+        ASSERT_TRUE(presetFile("AI_A").replaceWithText(plantedA));
+        ASSERT_TRUE(presetFile("AI_B").replaceWithText(plantedB));
+        const auto requestsBefore = server.requestsTo("POST", chatPath).size();
+        const bool composes = !testCase.applied.isEmpty();
+
+        server.script("POST", chatPath, ScriptedAnswer::json(200, testCase.answer), 1);
+        if (composes)
+            server.script("POST", chatPath, ScriptedAnswer::json(200, refinement), 1);
+
+        window.generatorStatusLabel.setText({}, juce::dontSendNotification);
+        const auto request = "request " + juce::String(++round);
+        ASSERT_TRUE(send(request)) << testCase.name;
+        const juce::String ending =
+            composes ? "Two-pass preset generation complete!" : "Preset generation failed";
+        ASSERT_TRUE(
+            testsupport::pumpUntil([&] { return window.generatorStatusLabel.getText() == ending; }, 5000))
+            << testCase.name << ": " << window.generatorStatusLabel.getText();
+
+        EXPECT_EQ(presetFile("AI_A").loadFileAsString() != plantedA, composes) << testCase.name;
+        EXPECT_EQ(presetFile("AI_B").loadFileAsString() != plantedB, composes) << testCase.name;
+        EXPECT_EQ(server.requestsTo("POST", chatPath).size() - requestsBefore, composes ? 2u : 1u)
+            << testCase.name;
+
+        const auto transcript = window.presetAiTranscript.getText();
+        EXPECT_TRUE(
+            transcript.startsWith("You: " + request + "\n\nCreating a preset based on your description..."))
+            << testCase.name << ": " << transcript;
+        if (composes)
+        {
+            const auto listed =
+                transcript.fromFirstOccurrenceOf("AI has selected the following presets:\n\n", false, false)
+                    .upToFirstOccurrenceOf("drive: ", false, false);
+            EXPECT_EQ(listed, testCase.applied.joinIntoString("\n") + "\n" + testCase.notInCatalog)
+                << testCase.name;
+        }
+        else
+        {
+            EXPECT_FALSE(transcript.contains("AI has selected")) << testCase.name;
+            EXPECT_TRUE(transcript.endsWith("\n\nSystem: " + testCase.failure +
+                                            "\nNo preset was made; the presets saved before are unchanged."))
+                << testCase.name << ": " << transcript;
+        }
+    }
+
+    // The limiter named without its folder is the one composed into AI_A.
+    EXPECT_EQ(valueIn("AI_A", "lim_character"), catalogValue(FactoryPresetCatalog::getLimiterPresets(),
+                                                             "0-3dBCorr/1_Zeros_SizeIn", "lim_character"));
+}
+
+// The limits refuse the second pass when the first answer uses up the month.
+TEST_F(PresetAssistantPage, ARefusedSecondPassStopsTheProgressAndSaysAIAWasSaved)
+{
+    server.script(
+        "POST", chatPath,
+        ScriptedAnswer::json(
+            200,
+            R"({"response": "SELECTIONS:\nbase: Open_68\n\nEXPLANATION2:\nok", "usage": {"monthly_used": 400, "monthly_limit": 400}})"),
+        1);
+
+    window.presetAiQuestionBox.setText("brighter", false);
+    window.buttonClicked(&window.presetAiSendButton);
+    const juce::String refused = " was saved; the second pass was refused";
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return window.generatorStatusLabel.getText().endsWith(refused); }, 30000))
+        << window.generatorStatusLabel.getText();
+
+    // The first pass wrote the preset whose turn it was ("AI_A" in a fresh run).
+    const auto status = window.generatorStatusLabel.getText();
+    const auto written = status.upToFirstOccurrenceOf(refused, false, false);
+    ASSERT_TRUE(written == "AI_A" || written == "AI_B") << status;
+    const auto other = written == "AI_A" ? "AI_B" : "AI_A";
+
+    const juce::String refusal =
+        "\n\nSystem: Monthly AI limit reached (400/400). Limit resets next month.\n" + written +
+        " from the first pass is saved; the second pass was not sent.";
+    EXPECT_TRUE(window.presetAiTranscript.getText().endsWith(refusal)) << window.presetAiTranscript.getText();
+
+    // A second later nothing has started the animation again or rewritten the transcript.
+    testsupport::pumpMessages(1000);
+    EXPECT_FALSE(window.isAIProcessing);
+    EXPECT_FALSE(window.isSecondPassActive);
+    EXPECT_EQ(window.generatorStatusLabel.getText(), status);
+    EXPECT_TRUE(window.presetAiTranscript.getText().endsWith(refusal)) << window.presetAiTranscript.getText();
+    EXPECT_TRUE(presetFile(written).existsAsFile());
+    EXPECT_FALSE(presetFile(other).exists());
+    EXPECT_EQ(server.requestsTo("POST", chatPath).size(), 1u);
+    EXPECT_TRUE(window.randomizeButton.isEnabled());
+    EXPECT_FALSE(window.presetAiSendButton.isEnabled());
+}
+
+// The half-second state refresh shows the running request's transcript, never the last one's.
+TEST_F(PresetAssistantPage, ASecondRequestsTranscriptHoldsOnlyItsOwnRun)
+{
+    ASSERT_TRUE(send("first run words"));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return window.generatorStatusLabel.getText() == "Two-pass preset generation complete!"; },
+        5000));
+
+    server.script(
+        "POST", chatPath,
+        ScriptedAnswer::json(200, R"({"response": "SELECTIONS:\nbase: Open_68\n\nEXPLANATION2:\nok"})")
+            .delayedBy(3000),
+        1);
+    window.presetAiQuestionBox.setText("second run words", false);
+    window.buttonClicked(&window.presetAiSendButton);
+
+    // While the answer is delayed, several refreshes run.
+    const juce::String waiting = "You: second run words\n\nCreating a preset based on your description...";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return window.presetAiTranscript.getText() == waiting; }, 5000));
+    testsupport::pumpMessages(1200);
+    EXPECT_EQ(window.presetAiTranscript.getText(), waiting);
+
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return window.presetAiTranscript.getText().contains("=== TWO-PASS PROCESS COMPLETE ==="); },
+        30000));
+    const auto transcript = window.presetAiTranscript.getText();
+    EXPECT_TRUE(transcript.startsWith(waiting + "\n\nGenerated preset based on your description:"))
+        << transcript;
+    EXPECT_FALSE(transcript.contains("first run words"));
+    EXPECT_EQ(occurrences(transcript, "You: "), 1);
+    EXPECT_EQ(occurrences(transcript, "Generated preset based on your description:"), 2); // this run's two
+    EXPECT_EQ(occurrences(transcript, "=== TWO-PASS PROCESS COMPLETE ==="), 1);
 }
 
 TEST_F(PresetAssistantPage, TheStandInDrawsItsSelectionFromTheCatalogueItWasSent)

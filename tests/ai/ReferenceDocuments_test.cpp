@@ -143,6 +143,30 @@ TEST(ReferenceDocuments, TheContextListsTheTitlesAndNamesTheFolder)
             "6. Avoid listing every preset change - focus only on the most significant ones\n");
 }
 
+TEST(ReferenceDocuments, TheContextNamesAFolderInsideTheHomeFolderFromTilde)
+{
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    const auto separator = juce::File::getSeparatorString();
+    const struct
+    {
+        juce::File folder;
+        juce::String named;
+    } cases[] = {
+        {home.getChildFile("kavo ai").getChildFile("References"),
+         "~" + separator + "kavo ai" + separator + "References"},
+        {home, "~"},
+        {home.getSiblingFile(home.getFileName() + "2").getChildFile("References"),
+         home.getSiblingFile(home.getFileName() + "2").getChildFile("References").getFullPathName()},
+    };
+
+    for (const auto& testCase : cases)
+    {
+        const auto context = AIAgent::buildInitialContext({}, testCase.folder);
+        EXPECT_TRUE(context.contains("Reference materials are located at: " + testCase.named + "\n"))
+            << testCase.named;
+    }
+}
+
 TEST(ReferenceDocuments, ThePromptJoinsContextSectionAndQuestion)
 {
     EXPECT_EQ(
