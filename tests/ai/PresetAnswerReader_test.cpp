@@ -191,7 +191,8 @@ TEST(PresetAnswerReader, TheThreeSourcesAndTheirEdgeCases)
     for (const auto& testCase : cases)
     {
         const auto reading = PresetAnswerReader::read(testCase.answer, testCase.toolResult, categories);
-        EXPECT_EQ(reading.selections, testCase.selections) << testCase.name;
+        EXPECT_EQ(reading.selections, testCase.selections)
+            << testCase.name << ": " << reading.selections.joinIntoString("|");
         EXPECT_FLOAT_EQ(reading.drive, testCase.drive) << testCase.name;
         EXPECT_EQ(reading.explanation, testCase.explanation) << testCase.name;
         EXPECT_EQ(reading.driveNote.isNotEmpty(), testCase.driveRefused) << testCase.name;

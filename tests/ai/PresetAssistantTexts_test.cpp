@@ -240,8 +240,10 @@ TEST(PresetAssistantTexts, SelectionsAreCheckedAgainstTheCatalog)
     for (const auto& testCase : cases)
     {
         const auto resolution = PresetAssistant::resolveSelections(testCase.selections, catalogue);
-        EXPECT_EQ(resolution.applied, testCase.applied) << testCase.name;
-        EXPECT_EQ(resolution.notInCatalog, testCase.notInCatalog) << testCase.name;
+        EXPECT_EQ(resolution.applied, testCase.applied)
+            << testCase.name << ": " << resolution.applied.joinIntoString("|");
+        EXPECT_EQ(resolution.notInCatalog, testCase.notInCatalog)
+            << testCase.name << ": " << resolution.notInCatalog.joinIntoString("|");
         EXPECT_EQ(PresetAssistant::operatingModeFor(resolution.names), testCase.mode) << testCase.name;
         EXPECT_EQ(resolution.names.base.isNotEmpty() || resolution.names.limiter.isNotEmpty() ||
                       resolution.names.ref.isNotEmpty() || resolution.names.ms.isNotEmpty() ||
