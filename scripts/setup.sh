@@ -12,7 +12,7 @@ packages=(
     libcpp-httplib-dev libssl-dev openssl
     # The Windows build: MinGW-w64, Debian's source packages of its image libraries, and Wine with the X
     # libraries its display driver loads.
-    g++-mingw-w64-x86-64-posix dpkg-dev debian-archive-keyring xz-utils
+    g++-mingw-w64-x86-64-posix dpkg-dev debian-archive-keyring xz-utils python3
     wine64 libxrender1 libxi6 libxcomposite1 libxfixes3 libxxf86vm1 libxcursor1 libxrandr2 libxinerama1
 )
 
