@@ -33,7 +33,7 @@ cmake --build build/asan -j"$jobs"
 echo "=== Tests: all"
 (cd build/asan && "${xvfb[@]}" ctest --output-on-failure -j"$jobs" --timeout 900)
 # The real-input walk's seeds and counts (KAVO_INPUT_WALK_SECONDS makes it longer).
-cat build/asan/input_walk/result.txt 2>/dev/null || true
+cat build/asan/input_walk/result.txt build/asan/input_walk/findings.txt 2>/dev/null || true
 free_stage_in_ci build/asan
 
 echo "=== Build: ThreadSanitizer (thread tests)"

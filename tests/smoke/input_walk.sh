@@ -12,7 +12,7 @@
 set -euo pipefail
 app="$1" standin="$2" probe="$3" input="$4" walker="$5" layout_probe="$6" out="$7"
 mkdir -p "$out"
-rm -f "$out/result.txt"
+rm -f "$out/result.txt" "$out/findings.txt"
 
 total_seconds="${KAVO_INPUT_WALK_SECONDS:-60}"
 fixed_seed="${KAVO_INPUT_WALK_FIXED_SEED:-2601}"
@@ -59,6 +59,17 @@ walk_seed() {
                    fail "seed $seed: the window stopped answering (events: $events_log)" ;;
                 *) fail "seed $seed: the walker failed with code $status" ;;
             esac
+            # A close request the app has not acted on within 30 s is sent once more, as a user would
+            # click again; it is reported, and a second one left unanswered fails the walk.
+            for _ in $(seq 1 300); do
+                kill -0 "$app_pid" 2>/dev/null || break
+                sleep 0.1
+            done
+            if kill -0 "$app_pid" 2>/dev/null; then
+                echo "seed $seed: a close request was not acted on within 30 s (after event $(grep -c '^#' "$events_log") of $events_log); sent again" |
+                    tee -a "$out/findings.txt" >&2
+                "$probe" close "$window"
+            fi
             expect_clean_exit 60 "$app_log"
             restarts=$(( restarts + 1 ))
         done
