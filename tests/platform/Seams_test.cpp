@@ -31,6 +31,16 @@ TEST(Redaction, MasksSecretsAndNothingElse)
         {"curl -s -X POST -d @\"/tmp/kavo-0/login.json\" -o /tmp/out.json https://x/api/v1/login/",
          "curl -s -X POST -d @\"/tmp/kavo-0/login.json\" -o /tmp/out.json https://x/api/v1/login/"},
         {"", ""},
+        // A secret field's value is masked whole, whatever it holds: here a second token inside it,
+        // behind a Bearer word and escaped quotes.
+        {R"({"token": "{\"access_token\": \"Bearer A1b2\", \"refresh_token\": \"R-SECRET-99\"}"})",
+         R"({"token": "***"})"},
+        {"{\"note\":\"Bearer A1b2\\\"x\"}", "{\"note\":\"Bearer ***\\\"x\"}"},
+        // A value cut off before its closing quote (a log line's cap) is masked to the end.
+        {R"({"name":"Ada","refresh_token":"R-SECRET-99)", R"({"name":"Ada","refresh_token":"***")"},
+        {"POST code=12&password=x y&TOKEN=z", "POST code=***&password=*** y&TOKEN=***"},
+        {"bearer\t\tabc,def ok", "bearer\t\t*** ok"},
+        {"Bearer \"abc\"", "Bearer \"abc\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::redactSecrets(c.input), juce::String(c.expected)) << c.input;
