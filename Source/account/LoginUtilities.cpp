@@ -3,6 +3,8 @@
 #include "account/AuthTaskDispatcher.h"
 #include "app/AppState.h"
 #include "app/CompanionDataFolder.h"
+#include "platform/BoundedJson.h"
+#include "platform/LoggedText.h"
 #include "platform/RegularFileReader.h"
 #include "platform/TextFileReplacement.h"
 
@@ -19,7 +21,7 @@ constexpr juce::int64 maxTokenFileBytes = 1 << 20;
 
 void log(const juce::String& line)
 {
-    juce::Logger::writeToLog(line);
+    platform::logOutsideText(line);
 }
 
 juce::int64 systemNow()
@@ -94,7 +96,7 @@ bool LoginUtilities::loadTokenData()
     }
 
     const auto read = platform::readRegularFile(file, maxTokenFileBytes);
-    const auto parsed = read.succeeded() ? juce::JSON::parse(read.asText()) : juce::var();
+    const auto parsed = read.succeeded() ? platform::parseBoundedJson(read.asText()) : juce::var();
     auto* object = parsed.getDynamicObject();
     if (object == nullptr)
     {

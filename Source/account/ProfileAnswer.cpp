@@ -21,7 +21,7 @@ bool ProfileAnswer::isUsableProfile() const
 
 ProfileAnswer ProfileAnswer::parse(const juce::String& answerText)
 {
-    const auto answer = juce::JSON::parse(answerText);
+    const auto answer = platform::parseBoundedJson(answerText);
     ProfileAnswer profile;
     profile.isObject = answer.getDynamicObject() != nullptr; // an array is no object here
     if (!profile.isObject)

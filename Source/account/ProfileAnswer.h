@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BoundedJson.h"
+
 #include <juce_core/juce_core.h>
 #include <optional>
 
@@ -34,7 +36,7 @@ struct PreferencesAnswer
     static PreferencesAnswer fromJson(const juce::var& answer);
     static PreferencesAnswer parse(const juce::String& answerText)
     {
-        return fromJson(juce::JSON::parse(answerText));
+        return fromJson(platform::parseBoundedJson(answerText));
     }
 };
 } // namespace account

@@ -1,5 +1,7 @@
 #include "account/SignInAnswer.h"
 
+#include "platform/BoundedJson.h"
+
 namespace account
 {
 bool hasKey(const juce::var& answer, const juce::Identifier& key)
@@ -15,7 +17,7 @@ juce::String textOf(const juce::var& answer, const juce::Identifier& key)
 
 SignInAnswer SignInAnswer::classify(const juce::String& answerText)
 {
-    const auto answer = juce::JSON::parse(answerText);
+    const auto answer = platform::parseBoundedJson(answerText);
     SignInAnswer result;
 
     const auto token = textOf(answer, "token");

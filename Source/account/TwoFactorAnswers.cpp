@@ -1,12 +1,13 @@
 #include "account/TwoFactorAnswers.h"
 
 #include "account/SignInAnswer.h"
+#include "platform/BoundedJson.h"
 
 namespace account
 {
 CodeRequestAnswer CodeRequestAnswer::parse(const juce::String& answerText)
 {
-    const auto answer = juce::JSON::parse(answerText);
+    const auto answer = platform::parseBoundedJson(answerText);
     CodeRequestAnswer result;
     result.tempToken = textOf(answer, "temp_token");
     result.message = textOf(answer, "message");
@@ -40,7 +41,7 @@ juce::String rejectionMessage(const juce::var& answer)
 
 juce::String extractAccessToken(const juce::String& tokenText)
 {
-    const auto parsed = juce::JSON::parse(tokenText.replaceCharacter('\'', '"'));
+    const auto parsed = platform::parseBoundedJson(tokenText.replaceCharacter('\'', '"'));
     if (hasKey(parsed, "access_token"))
         return textOf(parsed, "access_token");
 
@@ -56,7 +57,7 @@ juce::String extractAccessToken(const juce::String& tokenText)
 
 VerificationAnswer VerificationAnswer::parse(const juce::String& answerText)
 {
-    const auto answer = juce::JSON::parse(answerText);
+    const auto answer = platform::parseBoundedJson(answerText);
     VerificationAnswer result;
 
     if (hasKey(answer, "detail") || hasKey(answer, "error"))

@@ -2,7 +2,10 @@
 
 #include "account/LoginUtilities.h"
 #include "ai/AIReferenceManager.h"
+#include "platform/BoundedJson.h"
+#include "platform/LoggedText.h"
 #include "platform/PlatformPaths.h"
+#include "platform/RegularFileReader.h"
 #include "platform/TextFileReplacement.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -188,11 +191,11 @@ AIAgent::Answer AIAgent::readChatAnswer(const juce::String& answerText, juce::va
         return answer;
     }
 
-    const auto parsed = juce::JSON::parse(answerText);
+    const auto parsed = platform::parseBoundedJson(answerText);
     const auto* object = parsed.getDynamicObject();
     if (object == nullptr)
     {
-        log("AIAgent: Failed to parse JSON response: " + answerText);
+        log("AIAgent: Failed to parse JSON response: " + platform::answerForLog(answerText));
         answer.text =
             "Error: Failed to parse response from AI service. The response was not a valid JSON object.";
         return answer;
@@ -278,8 +281,16 @@ void AIAgent::loadUsageData()
         return;
     }
 
+    // The file is ours, but read as if from outside: a damaged one must not stop the program starting.
+    const auto read = platform::readRegularFile(file, AIUsage::maxUsageFileBytes);
+    if (!read.succeeded())
+    {
+        log("AIAgent: Saved usage data not read: " + read.reason);
+        return;
+    }
+
     const juce::ScopedLock lock(usageLock);
-    if (usage.applyFileText(file.loadFileAsString()))
+    if (usage.applyFileText(read.asText()))
         log("AIAgent: Loaded usage data from storage - Monthly: " + juce::String(usage.monthlyUsed) + "/" +
             juce::String(usage.monthlyLimit) + ", Lifetime: " + juce::String(usage.lifetimeUsed) + "/" +
             juce::String(usage.lifetimeLimit));

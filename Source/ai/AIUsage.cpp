@@ -1,6 +1,7 @@
 #include "ai/AIUsage.h"
 
 #include "app/CompanionDataFolder.h"
+#include "platform/BoundedJson.h"
 
 #include <cmath>
 #include <limits>
@@ -81,7 +82,7 @@ juce::String AIUsage::toFileText() const
 
 bool AIUsage::applyFileText(const juce::String& text)
 {
-    const auto parsed = juce::JSON::parse(text);
+    const auto parsed = platform::parseBoundedJson(text);
     const auto* object = parsed.getDynamicObject();
     if (object == nullptr)
         return false;

@@ -43,4 +43,6 @@ struct AIUsage
 
     // "ai_usage_data.json" in the companion data folder; an invalid File when that folder is unknown.
     static juce::File getUsageFile();
+    // The most of that file that is read (it holds a few counters).
+    static constexpr juce::int64 maxUsageFileBytes = 64 * 1024;
 };

@@ -71,8 +71,10 @@ bool readPlainNumber(const char* p, const char* end, double& result)
         if (q != end && (*q == '-' || *q == '+'))
             ++q;
         int exponentDigits = 0, exponent = 0;
+        // Digits past the third are counted, not summed: a long exponent must not overflow the sum.
         for (; q != end && isAsciiDigit(*q); ++q, ++exponentDigits)
-            exponent = exponent * 10 + (*q - '0');
+            if (exponentDigits < 3)
+                exponent = exponent * 10 + (*q - '0');
         if (exponentDigits == 0 || exponentDigits > 3 || exponent > 290)
             return false;
         p = q;

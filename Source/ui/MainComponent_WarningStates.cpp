@@ -2,6 +2,7 @@
 #include "ui/MainComponent.h"
 
 #include "app/CompanionDataFolder.h"
+#include "platform/BoundedJson.h"
 #include "platform/RegularFileReader.h"
 #include "platform/TextFileReplacement.h"
 
@@ -38,7 +39,7 @@ void MainComponent::loadWarningStates()
         return;
     }
 
-    const auto parsed = juce::JSON::parse(read.asText());
+    const auto parsed = platform::parseBoundedJson(read.asText());
     auto* object = parsed.getDynamicObject();
     if (object == nullptr)
     {

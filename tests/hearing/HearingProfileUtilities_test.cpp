@@ -86,17 +86,20 @@ TEST_F(HearingProfileAnalysis, ReaderSkipsTheFirstLineAndMalformedLines)
                                                            "1400,abc,7dB\n"
                                                            "2000,nan,inf\n"
                                                            "2500,-inf,1e60\n"
+                                                           "1e9999999999,0,0\n"
+                                                           "3000,1e9999999999,1e-9999999999\n"
                                                            "\n");
 
     const auto profile = HearingProfileUtilities::readProfile(file);
 
-    const juce::Array<float> frequencies{250.0f, 1000.0f, 1400.0f, 2000.0f, 2500.0f};
-    const juce::Array<float> right{0.0f, 5.0f, 0.0f, 0.0f, 0.0f};
-    const juce::Array<float> left{3.0f, 6.0f, 7.0f, 0.0f, 0.0f};
+    // Numbers out of range, however long their exponent, read as 0 like "1e60".
+    const juce::Array<float> frequencies{250.0f, 1000.0f, 1400.0f, 2000.0f, 2500.0f, 0.0f, 3000.0f};
+    const juce::Array<float> right{0.0f, 5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    const juce::Array<float> left{3.0f, 6.0f, 7.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     EXPECT_EQ(profile.freqReducedClean, frequencies);
     EXPECT_EQ(profile.rightResultsClean, right);
     EXPECT_EQ(profile.leftResultsClean, left);
-    EXPECT_EQ(profile.leftHearingLossData.size(), 5);
+    EXPECT_EQ(profile.leftHearingLossData.size(), 7);
     EXPECT_TRUE(std::isfinite(profile.avgLoss));
     EXPECT_TRUE(std::isfinite(profile.medianLossHighRange));
     EXPECT_EQ(profile.limiterCategory, 0) << "readProfile leaves the category to the caller";
