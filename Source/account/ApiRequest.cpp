@@ -2,8 +2,10 @@
 
 #include "app/AppConstants.h"
 #include "app/ProcessUtils.h"
+#include "platform/BoundedJson.h"
 #include "platform/PrivateTempFolder.h"
 #include "platform/Redaction.h"
+#include "platform/RegularFileReader.h"
 #include "platform/SiblingTemporaryFile.h"
 #include "platform/TextFileReplacement.h"
 
@@ -89,6 +91,17 @@ juce::String requestProblem(const ApiRequest& request, const juce::String& base)
     if (request.recordHttpStatus && (request.answerFromStdout || !isPlainFileName(request.statusFileName)))
         return "no valid status file";
     return headerProblem(request.headers);
+}
+
+// curl's exit code when the answer is larger than --max-filesize allows.
+constexpr int curlFileSizeExceeded = 63;
+
+juce::String tooLargeProblem(const juce::File& answerFile, juce::int64 limit)
+{
+    const auto size = answerFile.getSize();
+    if (size > limit)
+        return "answer too large (" + juce::String(size) + " bytes)";
+    return "answer too large (more than " + juce::String(limit) + " bytes)";
 }
 
 bool writeThroughTemporary(const juce::File& target, const juce::String& text)
@@ -236,6 +249,8 @@ juce::StringArray ApiClient::buildArguments(const ApiRequest& request, const juc
         arguments.addArray({"-w", "%{http_code}"});
     }
 
+    // curl stops a download that grows past the limit, so an endless answer cannot fill the disk.
+    arguments.addArray({"--max-filesize", juce::String(request.maxAnswerBytes)});
     return arguments;
 }
 
@@ -303,14 +318,34 @@ ApiResponse ApiClient::perform(const ApiRequest& request, const juce::String& ba
     options.timeoutMs = request.timeoutMs;
     options.stdoutFile = request.answerFromStdout ? answerFile : statusFile;
     response.exitCode = ProcessUtils::runArgumentsSilentlyBlocking(arguments, options);
+    const auto refuseAnswer = [&response, &answerFile](const juce::String& problem)
+    {
+        response.answerProblem = problem;
+        response.text = {};
+        answerFile.deleteFile(); // never taken for an answer later
+        log("API answer refused: " + problem);
+        return response;
+    };
+    if (response.exitCode == curlFileSizeExceeded)
+        return refuseAnswer(tooLargeProblem(answerFile, request.maxAnswerBytes));
     if (!response.ran())
         return response;
 
-    if (answerFile.existsAsFile())
-        response.text = answerFile.loadFileAsString();
+    const auto read = platform::readRegularFile(answerFile, request.maxAnswerBytes);
+    if (read.status == platform::FileReadResult::Status::tooLarge)
+        return refuseAnswer(tooLargeProblem(answerFile, request.maxAnswerBytes));
+    if (read.succeeded())
+        response.text = read.asText();
+    // The parser recurses per level of nesting: a deeper answer would end the process on its stack.
+    if (!platform::isJsonNestedWithin(response.text))
+        return refuseAnswer("answer nested deeper than " + juce::String(platform::maxJsonNesting) +
+                            " levels");
     response.json = juce::JSON::parse(response.text);
     if (request.recordHttpStatus)
-        response.httpStatus = statusFile.loadFileAsString().trim().getIntValue();
+    {
+        const auto status = platform::readRegularFile(statusFile, AnswerLimits::statusBytes);
+        response.httpStatus = status.succeeded() ? status.asText().trim().getIntValue() : 0;
+    }
     return response;
 }
 } // namespace account

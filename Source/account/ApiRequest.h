@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/AnswerLimits.h"
+
 #include <juce_core/juce_core.h>
 #include <utility>
 #include <vector>
@@ -55,17 +57,20 @@ struct ApiRequest
     bool recordHttpStatus = false;      // HTTP status into statusFileName (not with answerFromStdout)
     juce::String statusFileName;
     int timeoutMs = 30000;
+    juce::int64 maxAnswerBytes = AnswerLimits::accountAnswerBytes; // larger: a failed request
     juce::String commandLogPrefix; // when set, logs prefix + the (redacted) command line
 };
 
 struct ApiResponse
 {
-    int exitCode = -1;    // 0: curl ran; -1 also when the request was refused
-    juce::String refusal; // why nothing ran (bad token, no temporary folder, a file not written)
-    juce::String text;    // whole answer text; empty when missing or when curl failed
-    juce::var json;       // JSON::parse(text)
-    int httpStatus = 0;   // when recordHttpStatus
-    bool ran() const noexcept { return exitCode == 0; }
+    int exitCode = -1;          // 0: curl ran; -1 also when the request was refused
+    juce::String refusal;       // why nothing ran (bad token, no temporary folder, a file not written)
+    juce::String answerProblem; // why the answer was not taken: too large, nested too deep
+    juce::String text;          // whole answer text; empty when missing, refused or when curl failed
+    juce::var json;             // JSON::parse(text), void when the text is nested too deep
+    int httpStatus = 0;         // when recordHttpStatus
+    // curl ran and its answer was taken.
+    bool ran() const noexcept { return exitCode == 0 && answerProblem.isEmpty(); }
     // A JSON object (juce::var counts an array as an object too; this does not).
     bool isObject() const noexcept { return json.getDynamicObject() != nullptr; }
     bool has(const juce::Identifier& key) const;         // present, whatever the value (null too)
@@ -83,7 +88,7 @@ public:
     static ApiResponse perform(const ApiRequest& request, const juce::String& baseUrl);
 
     // The exact argument list. It never holds a token or a body; an https base adds
-    // "--proto-redir" "=https"; there is never "-k".
+    // "--proto-redir" "=https"; there is never "-k"; "--max-filesize" is the request's answer limit.
     static juce::StringArray buildArguments(const ApiRequest& request, const juce::String& baseUrl,
                                             const juce::File& payloadFile, const juce::File& answerFile,
                                             const juce::File& headerFile, const juce::File& statusFile);

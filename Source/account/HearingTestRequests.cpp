@@ -29,6 +29,8 @@ account::ApiRequest makeTestListRequest(const juce::String& token)
 account::ApiRequest makeCleanDataRequest(const juce::String& token, const juce::String& testId)
 {
     jassert(isAcceptableTestId(testId));
-    return makeGetRequest(cleanDataPathPrefix + testId + "/", token, "test_data_" + testId + ".json");
+    auto request = makeGetRequest(cleanDataPathPrefix + testId + "/", token, "test_data_" + testId + ".json");
+    request.maxAnswerBytes = account::AnswerLimits::testDataAnswerBytes;
+    return request;
 }
 } // namespace hearingtests

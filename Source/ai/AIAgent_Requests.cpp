@@ -3,6 +3,7 @@
 #include "ai/AIAgent.h"
 
 #include "account/ApiRequest.h"
+#include "platform/LoggedText.h"
 
 namespace
 {
@@ -78,6 +79,7 @@ AIAgent::Answer AIAgent::processQuery(const juce::String& userText, const Progre
         request.answerFileName = "kavo_ai_backend_response.json";
         request.followRedirects = true;
         request.timeoutMs = chatRequestTimeoutMs;
+        request.maxAnswerBytes = account::AnswerLimits::aiAnswerBytes;
 
         log("AIAgent: Using token for API authentication");
         log("Executing curl command to backend server (with redirect following)");
@@ -140,6 +142,7 @@ bool AIAgent::fetchAIUsage()
     request.headers = {account::acceptJsonHeader(), account::userAgentHeader(), account::bearerHeader(token)};
     request.answerFileName = "kavo_ai_usage_response.json";
     request.removeAnswerAfterRead = true;
+    request.maxAnswerBytes = account::AnswerLimits::aiAnswerBytes;
     request.commandLogPrefix = "AIAgent: Executing usage API request with command:\n";
     log("AIAgent: Executing curl command using ProcessUtils::runCommandSilentlyBlocking");
 
@@ -150,7 +153,7 @@ bool AIAgent::fetchAIUsage()
         log("AIAgent: ERROR - No usage answer after API call!");
     else if (response.ran())
     {
-        log("AIAgent: FULL Usage API response: " + response.text);
+        log("AIAgent: FULL Usage API response: " + platform::answerForLog(response.text));
         log("AIAgent: Response file size: " + juce::String((int) response.text.getNumBytesAsUTF8()) +
             " bytes");
     }

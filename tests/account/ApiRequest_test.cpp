@@ -137,6 +137,7 @@ TEST(ApiArguments, CommandLinesHoldNoSecretAndRestrictRedirectsOnHttps)
     chat.followRedirects = true;
     chat.body = "{}";
     chat.headers.insert(chat.headers.begin() + 2, account::userAgentHeader());
+    chat.maxAnswerBytes = account::AnswerLimits::aiAnswerBytes;
 
     auto registration = signInRequest("pw");
     registration.verbose = true;
@@ -158,44 +159,62 @@ TEST(ApiArguments, CommandLinesHoldNoSecretAndRestrictRedirectsOnHttps)
          "http://127.0.0.1:8000/",
          {"curl", "-s", "-X", "POST", "http://127.0.0.1:8000/api/v1/authentication/auth/login/", "-H",
           "Content-Type: application/json", "-H", "Accept: application/json", "-d",
-          "@" + payload.getFullPathName(), "-o", answer.getFullPathName()}},
+          "@" + payload.getFullPathName(), "-o", answer.getFullPathName(), "--max-filesize", "1048576"}},
         {"tests list over https",
          testsListRequest(token),
          "https://api.example/",
          {"curl", "-s", "-X", "GET", "https://api.example/api/v1/hearing-test/test/", "--proto-redir",
           "=https", "-H", "Content-Type: application/json", "-H", "Accept: application/json", "-H",
-          "@" + headers.getFullPathName(), "-o", answer.getFullPathName()}},
+          "@" + headers.getFullPathName(), "-o", answer.getFullPathName(), "--max-filesize", "1048576"}},
         {"bearer first keeps its place",
          emailPreference,
          "https://api.example/",
          {"curl", "-s", "-X", "POST", "https://api.example/api/v1/feedback/subscribe/", "--proto-redir",
           "=https", "-H", "@" + headers.getFullPathName(), "-H", "Content-Type: application/json", "-d",
-          "@" + payload.getFullPathName(), "-o", answer.getFullPathName()}},
+          "@" + payload.getFullPathName(), "-o", answer.getFullPathName(), "--max-filesize", "1048576"}},
         {"status recorded",
          removal,
          "https://api.example/",
          {"curl", "-s", "-X", "DELETE", "https://api.example/api/v1/hearing-test/test/", "--proto-redir",
           "=https", "-H", "Content-Type: application/json", "-H", "Accept: application/json", "-H",
-          "@" + headers.getFullPathName(), "-o", answer.getFullPathName(), "-w", "%{http_code}"}},
+          "@" + headers.getFullPathName(), "-o", answer.getFullPathName(), "-w", "%{http_code}",
+          "--max-filesize", "1048576"}},
         {"redirects followed, https only",
          chat,
          "HTTPS://api.example/",
-         {"curl", "-L", "-X", "POST", "HTTPS://api.example/api/v1/hearing-test/test/", "--proto-redir",
-          "=https", "-H", "Content-Type: application/json", "-H", "Accept: application/json", "-H",
-          "User-Agent: KAVO-Studio-Client/1.0", "-H", "@" + headers.getFullPathName(), "-d",
-          "@" + payload.getFullPathName(), "-o", answer.getFullPathName()}},
+         {"curl",
+          "-L",
+          "-X",
+          "POST",
+          "HTTPS://api.example/api/v1/hearing-test/test/",
+          "--proto-redir",
+          "=https",
+          "-H",
+          "Content-Type: application/json",
+          "-H",
+          "Accept: application/json",
+          "-H",
+          "User-Agent: KAVO-Studio-Client/1.0",
+          "-H",
+          "@" + headers.getFullPathName(),
+          "-d",
+          "@" + payload.getFullPathName(),
+          "-o",
+          answer.getFullPathName(),
+          "--max-filesize",
+          "4194304"}},
         {"verbose",
          registration,
          "http://127.0.0.1:8000/",
          {"curl", "-s", "-X", "POST", "-v", "http://127.0.0.1:8000/api/v1/authentication/auth/login/", "-H",
           "Content-Type: application/json", "-H", "Accept: application/json", "-d",
-          "@" + payload.getFullPathName(), "-o", answer.getFullPathName()}},
+          "@" + payload.getFullPathName(), "-o", answer.getFullPathName(), "--max-filesize", "1048576"}},
         {"answer on stdout",
          refresh,
          "https://api.example/",
          {"curl", "-s", "-X", "POST", "https://api.example/api/v1/hearing-test/test/", "--proto-redir",
           "=https", "-H", "Content-Type: application/json", "-H", "Accept: application/json", "-H",
-          "@" + headers.getFullPathName()}},
+          "@" + headers.getFullPathName(), "--max-filesize", "1048576"}},
     };
 
     for (const auto& c : cases)
@@ -384,4 +403,52 @@ TEST_F(FakeCurlFixture, StatusAndStdoutAnswersComeBackThroughFiles)
     EXPECT_FALSE(curl.arguments(2).contains("-o"));
 
     EXPECT_EQ(folder().getNumberOfChildFiles(juce::File::findFiles, "*"), 0);
+}
+
+// curl stops an answer whose announced size is past the limit; one that arrives without a size (or a curl
+// that ignores the option) is caught when the answer is read. Either way the request has failed, its
+// answer file is gone and one log line says why.
+TEST_F(FakeCurlFixture, AnAnswerPastItsLimitOrNestedTooDeepIsAFailedRequest)
+{
+    const auto limit = (int) account::AnswerLimits::accountAnswerBytes;
+    const auto padded = [](int bytes)
+    { return "[\"" + juce::String::repeatedString("x", bytes - 4) + "\"]"; };
+    struct Case
+    {
+        const char* what;
+        juce::String answer;
+        int exitCode;
+        juce::String problem; // empty: taken
+    };
+    const Case cases[] = {
+        {"exactly the limit", padded(limit), 0, {}},
+        {"one byte more", padded(limit + 1), 0, "answer too large (" + juce::String(limit + 1) + " bytes)"},
+        {"stopped by curl", {}, 63, "answer too large (more than " + juce::String(limit) + " bytes)"},
+        {"64 levels", juce::String::repeatedString("[", 64) + juce::String::repeatedString("]", 64), 0, {}},
+        {"100,000 [", juce::String::repeatedString("[", 100000), 0, "answer nested deeper than 64 levels"},
+        {"10,000 nested objects",
+         juce::String::repeatedString("{\"a\":", 10000) + "1" + juce::String::repeatedString("}", 10000), 0,
+         "answer nested deeper than 64 levels"},
+    };
+    for (const auto& c : cases)
+    {
+        log.clear();
+        curl.answerWith(c.answer);
+        curl.exitWith(c.exitCode);
+        auto request = testsListRequest(token);
+        request.removeAnswerAfterRead = false;
+        const auto response = ApiClient::perform(request, base);
+
+        EXPECT_EQ(response.answerProblem, c.problem) << c.what;
+        EXPECT_EQ(response.ran(), c.problem.isEmpty()) << c.what;
+        EXPECT_EQ(folder().getChildFile(request.answerFileName).existsAsFile(), c.problem.isEmpty())
+            << c.what;
+        if (c.problem.isNotEmpty())
+        {
+            EXPECT_TRUE(response.text.isEmpty() && response.json.isVoid()) << c.what;
+            EXPECT_TRUE(log.contains("API answer refused: " + c.problem)) << c.what;
+        }
+        else
+            EXPECT_EQ(response.text, c.answer) << c.what;
+    }
 }

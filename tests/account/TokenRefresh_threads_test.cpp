@@ -325,11 +325,12 @@ TEST_F(RefreshFixture, TheTaskRunsCurlWithoutAShellAndReportsEachResultOnce)
     {
         EXPECT_EQ(curl.headerFileText(call), juce::String("Authorization: Bearer ") + sent[call - 1] + "\n");
         const auto arguments = curl.arguments(call);
-        ASSERT_EQ(arguments.size(), 10);
+        ASSERT_EQ(arguments.size(), 12);
         EXPECT_EQ(arguments.joinIntoString(" ", 0, 9),
                   "-s -X POST http://127.0.0.1:9/api/v1/authentication/auth/refresh-token/ "
                   "-H Content-Type: application/json -H Accept: application/json -H");
         EXPECT_TRUE(arguments[9].startsWith("@")) << "the token travels in a header file";
+        EXPECT_EQ(arguments.joinIntoString(" ", 10, 2), "--max-filesize 1048576");
     }
 
     const auto results = completions.snapshot();
