@@ -5,6 +5,7 @@
 #include "account/ApiRequest.h"
 #include "app/AppConstants.h"
 #include "app/AppState.h"
+#include "platform/LoggedText.h"
 #include "platform/WebBrowser.h"
 #include "ui/CustomErrorDialog.h"
 #include "ui/DialogPainting.h"
@@ -14,7 +15,7 @@ namespace
 {
 void log(const juce::String& line)
 {
-    juce::Logger::writeToLog(line);
+    platform::logOutsideText(line);
 }
 
 const juce::String placeholderEmail = "user@example.com";
@@ -28,9 +29,9 @@ void logAnswerError(const juce::String& prefix, const account::ApiResponse& resp
         log(prefix + response.get("detail"));
     else if (response.httpStatus > 0)
         log(prefix + "not confirmed by the server (HTTP " + juce::String(response.httpStatus) +
-            "): " + response.text);
+            "): " + platform::answerForLog(response.text));
     else
-        log(prefix + "not confirmed by the server: " + response.text);
+        log(prefix + "not confirmed by the server: " + platform::answerForLog(response.text));
 }
 
 juce::String enabledText(bool enabled)
@@ -261,10 +262,10 @@ bool MainComponent::updateEmailCommunication(bool enabled, const juce::String& e
         return false;
     }
 
-    log("Email preference update response: " + response.text);
+    log("Email preference update response: " + platform::answerForLog(response.text));
     if (!response.isObject())
     {
-        log("Invalid JSON response: " + response.text);
+        log("Invalid JSON response: " + platform::answerForLog(response.text));
         return false;
     }
 
@@ -342,10 +343,10 @@ bool MainComponent::requestTwoFactorRemoval(const juce::String& token)
         return false;
     }
 
-    log("2FA update response: " + response.text);
+    log("2FA update response: " + platform::answerForLog(response.text));
     if (!response.isObject())
     {
-        log("Invalid JSON response: " + response.text);
+        log("Invalid JSON response: " + platform::answerForLog(response.text));
         return false;
     }
 

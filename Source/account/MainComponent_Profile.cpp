@@ -7,13 +7,14 @@
 #include "account/ApiRequest.h"
 #include "account/TwoFactorAuthDialog.h"
 #include "app/AppState.h"
+#include "platform/LoggedText.h"
 #include "platform/Redaction.h"
 
 namespace
 {
 void log(const juce::String& line)
 {
-    juce::Logger::writeToLog(platform::redactSecrets(line));
+    platform::logOutsideText(line);
 }
 
 juce::String enabledText(bool enabled)
@@ -101,11 +102,11 @@ std::optional<account::ProfileAnswer> MainComponent::requestUserProfile(const ju
         if (!answerArrived(response))
             return std::nullopt;
 
-        log("Profile response: " + response.text);
+        log("Profile response: " + platform::answerForLog(response.text));
         auto profile = account::ProfileAnswer::parse(response.text);
         if (!profile.isObject)
         {
-            log("Invalid JSON response: " + response.text);
+            log("Invalid JSON response: " + platform::answerForLog(response.text));
             return std::nullopt;
         }
         if (!profile.isUsableProfile())
@@ -206,11 +207,11 @@ std::optional<account::PreferencesAnswer> MainComponent::requestUserPreferences(
         if (!answerArrived(response))
             return std::nullopt;
 
-        log("User preferences response: " + response.text);
+        log("User preferences response: " + platform::answerForLog(response.text));
         auto preferences = account::PreferencesAnswer::parse(response.text);
         if (!preferences.isObject)
         {
-            log("Invalid JSON response: " + response.text);
+            log("Invalid JSON response: " + platform::answerForLog(response.text));
             return std::nullopt;
         }
         return preferences;

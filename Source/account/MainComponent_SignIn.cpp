@@ -12,6 +12,7 @@
 #include "ai/AIUsage.h"
 #include "app/AppState.h"
 #include "app/CompanionDataFolder.h"
+#include "platform/LoggedText.h"
 #include "platform/PrivateTempFolder.h"
 #include "platform/Redaction.h"
 #include "ui/CustomErrorDialog.h"
@@ -33,7 +34,7 @@ const juce::String signUpCheckFailedMessage =
 
 void log(const juce::String& line)
 {
-    juce::Logger::writeToLog(platform::redactSecrets(line));
+    platform::logOutsideText(line);
 }
 
 // The files of the companion folder that this program writes; sign-out removes these and nothing else.
@@ -148,7 +149,7 @@ void MainComponent::performInitialAuthentication(const juce::String& email, cons
             return;
         }
 
-        log("Initial auth response: " + response.text);
+        log("Initial auth response: " + platform::answerForLog(response.text));
         const auto answer = account::SignInAnswer::classify(response.text);
 
         switch (answer.kind)

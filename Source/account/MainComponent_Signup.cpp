@@ -3,6 +3,7 @@
 
 #include "account/ApiRequest.h"
 #include "account/SignupDialog.h"
+#include "platform/LoggedText.h"
 #include "platform/Redaction.h"
 
 namespace
@@ -12,7 +13,7 @@ constexpr juce::int64 registrationTokenLifetimeMs = 2592000000LL; // 30 days
 
 void log(const juce::String& line)
 {
-    juce::Logger::writeToLog(line);
+    platform::logOutsideText(line);
 }
 } // namespace
 
@@ -121,7 +122,7 @@ MainComponent::SignupResult MainComponent::requestRegistration(const juce::Strin
     }
 
     log("Registration response received, size: " + juce::String(response.text.length()));
-    log("Raw response: " + platform::redactSecrets(response.text));
+    log("Raw response: " + platform::answerForLog(response.text));
 
     for (const auto* phrase : {"409 Conflict", "already exists", "already registered", "already taken",
                                "user with this email already exists"})

@@ -4,6 +4,7 @@
 #include "account/HearingTestList.h"
 #include "account/HearingTestProfile.h"
 #include "account/HearingTestRequests.h"
+#include "platform/LoggedText.h"
 #include "platform/PlatformPaths.h"
 #include "ui/ExportWarningDialog.h"
 
@@ -25,7 +26,7 @@ enum TestsColumn
 
 void log(const juce::String& line)
 {
-    juce::Logger::writeToLog(line);
+    platform::logOutsideText(line);
 }
 
 // The page's one-line status; each line is logged too, so a run's steps can be followed afterwards.
@@ -87,7 +88,7 @@ bool MainComponent::fetchTestsFromServer()
             return false;
         }
 
-        log("Tests API Response: " + response.text);
+        log("Tests API Response: " + platform::answerForLog(response.text));
 
         // A refresh touches the sign-in state and the window: the message thread does it.
         if (const auto detail = hearingtests::tokenRejectionDetail(response.json))
@@ -389,7 +390,7 @@ MainComponent::TestDataOutcome MainComponent::fetchTestData(const juce::String& 
         if (!response.ran())
             return TestDataOutcome::failed;
 
-        log("Test data response for test ID " + testId + ": " + response.text);
+        log("Test data response for test ID " + testId + ": " + platform::answerForLog(response.text));
 
         if (const auto detail = hearingtests::tokenRejectionDetail(response.json))
         {
@@ -398,7 +399,7 @@ MainComponent::TestDataOutcome MainComponent::fetchTestData(const juce::String& 
             return TestDataOutcome::tokenRejected;
         }
 
-        log("Test raw data response for test ID " + testId + ": " + response.text);
+        log("Test raw data response for test ID " + testId + ": " + platform::answerForLog(response.text));
         rows.clear();
 
         const auto parsedRows = hearingtests::rowsFromCleanData(response.json);

@@ -11,6 +11,7 @@
 #include "account/TwoFactorAnswers.h"
 #include "account/TwoFactorAuthDialog.h"
 #include "app/AppState.h"
+#include "platform/LoggedText.h"
 #include "platform/Redaction.h"
 
 namespace
@@ -22,7 +23,7 @@ const juce::String connectionErrorMessage =
 
 void log(const juce::String& line)
 {
-    juce::Logger::writeToLog(platform::redactSecrets(line));
+    platform::logOutsideText(line);
 }
 } // namespace
 
@@ -145,11 +146,11 @@ bool MainComponent::requestTwoFactorCode()
             return false;
         }
 
-        log("2FA Request API Response: " + response.text);
+        log("2FA Request API Response: " + platform::answerForLog(response.text));
         const auto answer = account::CodeRequestAnswer::parse(response.text);
         if (!answer.accepted)
         {
-            log("Invalid response received from 2FA request: " + response.text);
+            log("Invalid response received from 2FA request: " + platform::answerForLog(response.text));
             report("Authentication Error", "Unable to request 2FA code. Please try again later.");
             return false;
         }
@@ -252,7 +253,7 @@ void MainComponent::verify2FACode(const juce::String& code)
             return;
         }
 
-        log("2FA Verification API Response: " + response.text);
+        log("2FA Verification API Response: " + platform::answerForLog(response.text));
         processTwoFactorVerificationResponse(response.text);
     }
     catch (const std::exception& e)
@@ -264,7 +265,7 @@ void MainComponent::verify2FACode(const juce::String& code)
 
 bool MainComponent::processTwoFactorVerificationResponse(const juce::String& answerText)
 {
-    log("Processing 2FA verification response: " + answerText);
+    log("Processing 2FA verification response: " + platform::answerForLog(answerText));
     const auto answer = account::VerificationAnswer::parse(answerText);
 
     if (answer.kind == account::VerificationAnswer::Kind::rejected)
