@@ -2,6 +2,7 @@
 #include "account/SignupDialog.h"
 #include "account/StandinWindow.h"
 #include "app/CompanionDataFolder.h"
+#include "support/HostileAnswers.h"
 
 namespace
 {
@@ -267,5 +268,37 @@ TEST_F(Registration, ServerDownShowsConnectionErrorAndChangesNothing)
     ASSERT_NE(window.signupDialog, nullptr);
     EXPECT_TRUE(window.signupDialog->fullNameEditor.isEmpty());
     EXPECT_EQ(window.signupDialog->getParentComponent(), &window);
+}
+
+// Whatever the server answers a registration with, a dialog says how it ended, nothing is signed in
+// from an answer that is no registration answer, and the next sign-up works.
+TEST_F(Registration, HostileAnswersEndOnADialogAndTheNextSignUpWorks)
+{
+    int attempt = 0;
+    for (const auto& hostile : testsupport::hostileAnswers())
+    {
+        SCOPED_TRACE(hostile.what);
+        server.script("POST", registerPath, hostile.answer, 1);
+        signUp("Some One", "hostile" + juce::String(++attempt) + "@example.org", "Secret123");
+        EXPECT_TRUE(juce::StringArray({"Registration Error", "Connection Error", "Account Created",
+                                       "Email Already Registered"})
+                        .contains(errorTitle()))
+            << errorTitle();
+        // Only an account created with a token (letters are a token's characters) signs in.
+        EXPECT_EQ(AppState::getInstance().isLoggedIn(), juce::String(hostile.what) == "25 KB token");
+        expectNoRegistrationFilesLeft(hostile.what);
+        for (const auto& line : logs.lines())
+            EXPECT_LE(line.getNumBytesAsUTF8(), (size_t) 8300) << line.substring(0, 120);
+        closeErrorDialog();
+        ASSERT_TRUE(testsupport::pumpUntil([this] { return !window.isThreadRunning(); }, 20000));
+        window.performLogout();
+        testsupport::pumpMessages(20);
+        EXPECT_FALSE(tokenFile().exists());
+    }
+
+    signUp("Zoe Example", "zoe@example.org", "Secret123");
+    EXPECT_EQ(errorTitle(), "Account Created");
+    EXPECT_TRUE(AppState::getInstance().isLoggedIn());
+    signOutOnceSettled();
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "account/LoginUtilities.h"
 #include "app/AppState.h"
 #include "standin/StandinServer.h"
+#include "support/HostileAnswers.h"
 #include "support/MessagePump.h"
 #include "support/TempRoots.h"
 
@@ -115,5 +116,60 @@ TEST(TokenRefreshStandin, ARefreshQueuedForAClosedWindowOrAnEndedSessionNeverSen
     running.reset();
     AppState::getInstance().setLoggedIn(false);
     testsupport::pumpMessages(20);
+    ::unsetenv("KAVO_API_BASE_URL");
+}
+
+// A refresh answer that is not a new token leaves the token as it was; the next refresh still works.
+TEST(TokenRefreshStandin, HostileAnswersKeepTheTokenAndTheNextRefreshWorks)
+{
+    testsupport::TempRoots roots;
+    standin::StandinServer server;
+    standin::Account ada;
+    ada.email = "ada@example.org";
+    ada.password = "pw";
+    ada.fullName = "Ada Example";
+    server.addAccount(ada);
+    ::setenv("KAVO_API_BASE_URL", server.baseUrl().toRawUTF8(), 1);
+    const juce::String refreshPath = "/api/v1/authentication/auth/refresh-token/";
+
+    // One refresh per token and window: a fresh holder for each answer.
+    const auto refreshOnce = [&](const juce::String& token)
+    {
+        LoginUtilities login;
+        login.setClock([] { return expiry - window + 1; });
+        login.setToken(token, expiry);
+        login.setLoggedIn(true);
+        const auto before = server.requestsTo("POST", refreshPath).size();
+        login.checkTokenExpiry();
+        EXPECT_TRUE(testsupport::pumpUntil(dispatcherIdle, 20000));
+        testsupport::pumpMessages(20);
+        EXPECT_EQ(server.requestsTo("POST", refreshPath).size(), before + 1);
+        return login.getToken();
+    };
+
+    for (const auto& hostile : testsupport::hostileAnswers())
+    {
+        SCOPED_TRACE(hostile.what);
+        const auto token = server.issueToken("ada@example.org");
+        server.script("POST", refreshPath, hostile.answer, 1);
+        const auto after = refreshOnce(token);
+
+        // Letters only: a token's characters, so it is taken as the new token.
+        if (juce::String(hostile.what) == "25 KB token")
+        {
+            EXPECT_EQ(after, juce::String::repeatedString("T", 25000));
+        }
+        else
+        {
+            EXPECT_EQ(after, token);
+        }
+    }
+
+    const auto token = server.issueToken("ada@example.org");
+    const auto refreshed = refreshOnce(token);
+    EXPECT_NE(refreshed, token);
+    EXPECT_TRUE(account::isAcceptableToken(refreshed));
+
+    AppState::getInstance().setLoggedIn(false);
     ::unsetenv("KAVO_API_BASE_URL");
 }

@@ -2,6 +2,8 @@
 #include "tests_sync/SyncTestsFixture.h"
 
 #include "platform/PrivateTempFolder.h"
+#include "support/HostileAnswers.h"
+#include "support/UiDriving.h"
 #include "support/UnwritableFolder.h"
 #include "ui/CustomErrorDialog.h"
 
@@ -292,3 +294,43 @@ TEST(SyncTestsStandin, AStartWhileAnotherRequestRunsIsReportedAndLeavesThePageUs
     EXPECT_TRUE(fixture.dataRequests().empty());
 }
 } // namespace
+
+// Whatever the server sends for the list or a test's data, the page goes on: the list on screen and the
+// tests already downloaded stay, the request ends on its own error, and the next run works.
+TEST(SyncTestsStandin, HostileAnswersAreFailedRequestsAndThePageStaysUsable)
+{
+    for (const auto& hostile : testsupport::hostileAnswers())
+    {
+        SCOPED_TRACE(hostile.what);
+        SyncTestsFixture fixture(twoTests());
+        ASSERT_TRUE(fixture.fetchList());
+        ASSERT_EQ(fixture.window().getNumRows(), 2);
+
+        // The list.
+        fixture.server.script("GET", listPath, hostile.answer);
+        ASSERT_TRUE(fixture.fetchList());
+        EXPECT_EQ(fixture.status(), "Failed to fetch tests");
+        EXPECT_EQ(fixture.window().getNumRows(), 2) << "the list on screen stays";
+        fixture.server.clearScripts();
+        testsupport::dismissAlerts();
+        fixture.window().activeErrorDialog.reset();
+
+        // One test's data, after the other test was downloaded.
+        const auto secondId = tableRows(fixture.window())[1].upToFirstOccurrenceOf("|", false, false);
+        fixture.server.script("GET", dataPathPrefix + secondId.toStdString() + "/", hostile.answer);
+        ASSERT_TRUE(fixture.sendResults());
+        const auto kept = csvFilesBelow(fixture.accountFolder());
+        EXPECT_EQ(kept.size(), 1) << kept.joinIntoString(", ") << ": only the first test's profile";
+        EXPECT_EQ(fixture.dataRequests().size(), 2u);
+        EXPECT_TRUE(fixture.window().sendResultsButton.isEnabled());
+        fixture.server.clearScripts();
+        testsupport::dismissAlerts();
+        fixture.window().activeErrorDialog.reset();
+
+        // Still usable: the next run fetches the test that failed and keeps the first one's profile.
+        ASSERT_TRUE(fixture.sendResults());
+        EXPECT_EQ(csvFilesBelow(fixture.accountFolder()).size(), 2);
+        for (const auto& file : kept)
+            EXPECT_TRUE(fixture.accountFolder().getChildFile(file).existsAsFile()) << file;
+    }
+}

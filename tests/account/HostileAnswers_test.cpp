@@ -1,0 +1,180 @@
+// Every account request against answers that once crashed, froze or flooded the program: each ends on
+// its own error (or is taken as the plain answer it is), nothing is saved from it, and the window can
+// sign in afterwards.
+#include "account/TwoFactorAuthDialog.h"
+#include "app/AppState.h"
+#include "support/AccountHarness.h"
+#include "support/HostileAnswers.h"
+#include "support/LogCapture.h"
+#include "support/MessagePump.h"
+#include "support/UiDriving.h"
+#include "ui/CustomErrorDialog.h"
+
+#include <gtest/gtest.h>
+
+using standin::ScriptedAnswer;
+using testsupport::AccountHarness;
+
+namespace
+{
+const juce::String loginPath = "/api/v1/authentication/auth/login/";
+const juce::String profilePath = "/api/v1/profile/";
+const juce::String preferencesPath = "/api/v1/users/preferences/";
+const juce::String sendCodePath = "/api/v1/authentication/two-factor-authentication/login-send-code/";
+const juce::String verifyPath = "/api/v1/authentication/two-factor-authentication/verify-code/";
+
+const std::string twoFactorEmail = "grace@example.org";
+const std::string twoFactorPassword = "Hopper-1906";
+
+juce::String utf8(const std::string& text)
+{
+    return juce::String::fromUTF8(text.c_str());
+}
+
+// No log line carries more than a capped answer.
+void expectShortLogLines(const testsupport::LogCapture& log)
+{
+    for (const auto& line : log.lines())
+        EXPECT_LE(line.getNumBytesAsUTF8(), (size_t) 8300) << line.substring(0, 120);
+}
+
+// The window after a request that did not sign in: an error on screen, nothing signed in or saved.
+void expectFailedSignIn(AccountHarness& harness, const juce::StringArray& titles)
+{
+    EXPECT_TRUE(titles.contains(harness.errorTitle())) << harness.errorTitle();
+    EXPECT_FALSE(harness.isSignedIn());
+    EXPECT_FALSE(harness.tokenFile().exists());
+    EXPECT_TRUE(harness.component().emailField.isVisible());
+    EXPECT_EQ(harness.component().loginButton.getButtonText(), "Sign In");
+}
+
+// Clears the scripts and the error, then signs in as usual: the window is still usable.
+void expectUsable(AccountHarness& harness)
+{
+    harness.server.clearScripts();
+    testsupport::dismissAlerts();
+    harness.component().activeErrorDialog.reset();
+    if (harness.isSignedIn())
+        return;
+    EXPECT_TRUE(harness.signIn());
+    EXPECT_TRUE(harness.tokenFile().existsAsFile());
+}
+} // namespace
+
+TEST(HostileAnswers, SignInProfileAndPreferencesEndOnTheirOwnErrors)
+{
+    const struct
+    {
+        const char* request;
+        juce::String path;
+    } requests[] = {{"sign-in", loginPath}, {"profile", profilePath}, {"preferences", preferencesPath}};
+
+    for (const auto& request : requests)
+    {
+        for (const auto& hostile : testsupport::hostileAnswers())
+        {
+            SCOPED_TRACE(juce::String(request.request) + ": " + hostile.what);
+            AccountHarness harness;
+            testsupport::LogCapture log;
+            harness.server.script("GET", request.path, hostile.answer);
+            harness.server.script("POST", request.path, hostile.answer);
+
+            harness.clickLogin(utf8(AccountHarness::account.email), utf8(AccountHarness::account.password));
+            ASSERT_TRUE(harness.waitForSignInToEnd());
+            ASSERT_TRUE(
+                testsupport::pumpUntil([&] { return !harness.component().isThreadRunning(); }, 20000));
+            testsupport::pumpMessages(50);
+
+            // The preferences are not needed to sign in.
+            if (request.path == preferencesPath)
+            {
+                EXPECT_TRUE(harness.isSignedIn());
+                EXPECT_TRUE(harness.tokenFile().existsAsFile());
+            }
+            else
+            {
+                expectFailedSignIn(harness, {"Login Error", "Connection Error"});
+            }
+            expectShortLogLines(log);
+            expectUsable(harness);
+        }
+    }
+}
+
+TEST(HostileAnswers, TheCodeRequestAndTheVerificationEndOnTheirOwnErrors)
+{
+    standin::Account account;
+    account.email = twoFactorEmail;
+    account.password = twoFactorPassword;
+    account.fullName = "Grace Hopper";
+    account.twoFactorContactType = "email";
+    account.twoFactorRoad = standin::TwoFactorRoad::contactType;
+    account.verifiedTokenForm = standin::VerifiedTokenForm::plain;
+
+    for (const auto* path : {&sendCodePath, &verifyPath})
+    {
+        for (const auto& hostile : testsupport::hostileAnswers())
+        {
+            SCOPED_TRACE(*path + ": " + hostile.what);
+            AccountHarness harness;
+            harness.server.addAccount(account);
+            auto& window = harness.component();
+            testsupport::LogCapture log;
+            harness.server.script("POST", *path, hostile.answer);
+
+            harness.clickLogin(utf8(twoFactorEmail), utf8(twoFactorPassword));
+            ASSERT_TRUE(testsupport::pumpUntil(
+                [&] { return window.twoFactorDialog != nullptr || window.activeErrorDialog != nullptr; },
+                20000));
+            testsupport::pumpMessages(100);
+
+            if (*path == verifyPath)
+            {
+                ASSERT_NE(window.twoFactorDialog, nullptr);
+                const auto code = harness.server.lastTwoFactorCode(utf8(twoFactorEmail));
+                auto& dialog = *window.twoFactorDialog;
+                for (int i = 0; i < 6; ++i)
+                    dialog.otpFields[i]->setText(code.substring(i, i + 1), true);
+                testsupport::pumpMessages(5);
+                dialog.verifyButton.triggerClick();
+                // Letters are a token's characters: a verification answering 25 KB of them signs in.
+                const auto signsIn = juce::String(hostile.what) == "25 KB token";
+                ASSERT_TRUE(testsupport::pumpUntil(
+                    [&] { return signsIn ? harness.isSignedIn() : window.activeErrorDialog != nullptr; },
+                    20000));
+                if (signsIn)
+                {
+                    ASSERT_TRUE(
+                        testsupport::pumpUntil([&] { return window.getNumRunningWorkers() == 0; }, 20000));
+                    window.performLogout();
+                    testsupport::pumpMessages(50);
+                }
+                else
+                {
+                    EXPECT_TRUE(juce::StringArray({"Verification Error", "Connection Error"})
+                                    .contains(harness.errorTitle()))
+                        << harness.errorTitle();
+                }
+            }
+            else
+            {
+                // The code was not sent: the attempt ends on the request's error.
+                ASSERT_TRUE(
+                    testsupport::pumpUntil([&] { return window.activeErrorDialog != nullptr; }, 20000));
+                EXPECT_TRUE(juce::StringArray({"Authentication Error", "Connection Error"})
+                                .contains(harness.errorTitle()))
+                    << harness.errorTitle();
+            }
+            testsupport::pumpMessages(50);
+            EXPECT_FALSE(harness.isSignedIn());
+            EXPECT_FALSE(harness.tokenFile().exists());
+            expectShortLogLines(log);
+
+            // Usable: the user leaves the code dialog and signs in with the other account.
+            if (window.twoFactorDialog != nullptr)
+                window.twoFactorDialog->cancelButton.triggerClick();
+            testsupport::pumpMessages(50);
+            expectUsable(harness);
+        }
+    }
+}
