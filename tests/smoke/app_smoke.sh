@@ -4,6 +4,9 @@
 # With a fourth argument "hostile-profiles" the profile library holds entries that must not stall or
 # break the start (a FIFO, a link to /dev/zero, a huge file, an orphan temporary file, an unreadable
 # file) and one good profile; the log must name each refused entry.
+# With "long-profile-answer" (and the stand-in server program as fifth argument) the app starts with a
+# saved token, and the stand-in answers its profile request with a 30,000-character full name: the
+# window must show, the log carry the answer cut short, and the app close with code 0.
 set -euo pipefail
 
 app="$1"
@@ -13,7 +16,7 @@ fixture="${4:-}"
 mkdir -p "$out"
 
 work="$(mktemp -d)"
-trap 'kill -9 "${pid:-0}" "${ATOMS_PID:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill -9 "${pid:-0}" "${ATOMS_PID:-0}" 2>/dev/null || true; kill "${standin_pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/home" "$work/programdata" "$work/tmp"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" KAVO_PROGRAMDATA="$work/programdata" TMPDIR="$work/tmp"
 
@@ -41,6 +44,26 @@ if [[ "$fixture" == hostile-profiles ]]; then
     fi
 fi
 
+if [[ "$fixture" == long-profile-answer ]]; then
+    standin="$5"
+    long_name="$(head -c 30000 /dev/zero | tr '\0' 'N')"
+    (cd "$work" && exec "$standin" --url-file url.txt --token-file token.txt --demo-full-name "$long_name") \
+        >"$out/standin.log" 2>&1 &
+    standin_pid=$!
+    for _ in $(seq 1 300); do
+        [[ -s "$work/url.txt" && -s "$work/token.txt" ]] && break
+        sleep 0.1
+    done
+    [[ -s "$work/url.txt" && -s "$work/token.txt" ]] || { echo "FAIL: the stand-in did not start" >&2; exit 1; }
+    export KAVO_API_BASE_URL="$(cat "$work/url.txt")"
+    companion="$XDG_CONFIG_HOME/.kavo_studio_companion"
+    mkdir -p "$companion"
+    expires=$(( ($(date +%s) + 86400) * 1000 ))
+    printf '{"token": "%s", "expirationTime": %s, "userFullName": "Demo", "userEmailAddress": "demo@kavo.example"}' \
+        "$(cat "$work/token.txt")" "$expires" >"$companion/token_data.json"
+    chmod 600 "$companion/token_data.json"
+fi
+
 # Keep the window-manager atoms alive for the whole run (see the probe).
 coproc ATOMS { exec "$probe" prepare; }
 read -r _ <&"${ATOMS[0]}"
@@ -60,6 +83,22 @@ echo "window $window content ${width}x${height}"
 if [[ "$width" != 800 || "$height" != 720 ]]; then
     echo "FAIL: expected 800x720 content" >&2
     exit 1
+fi
+
+if [[ "$fixture" == long-profile-answer ]]; then
+    # The profile request runs after start-up: wait until its answer has been taken.
+    for _ in $(seq 1 300); do
+        grep -q '^Profile response: ' "$out/app.log" && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    grep -q 'GET /api/v1/profile/ -> 200' "$out/standin.log" || { echo "FAIL: no profile request" >&2; exit 1; }
+    line="$(grep -m1 '^Profile response: ' "$out/app.log" || true)"
+    if [[ ! "$line" =~ \ \([0-9]+\ bytes\)$ || ${#line} -gt 5000 ]]; then
+        echo "FAIL: the profile answer is not logged cut short: ${line:0:200}" >&2
+        exit 1
+    fi
+    echo "profile answer logged cut short: ${line: -40}"
 fi
 
 "$probe" screenshot "$window" "$out/app_window.png"

@@ -17,14 +17,18 @@ struct Options
 {
     std::string urlFile;
     std::string twoFactor; // "", "email", "sms", "legacy", "legacy-no-temp-token"
+    std::string demoFullName;
+    std::string tokenFile;
 };
 
 void printUsage()
 {
     std::cerr << "Usage: kavo_standin_server [--url-file PATH] [--two-factor "
-                 "email|sms|legacy|legacy-no-temp-token]\n"
-                 "  --url-file PATH   write the base address into PATH once the server listens\n"
-                 "  --two-factor ...  the demo account asks for a code at sign-in, by the given road\n";
+                 "email|sms|legacy|legacy-no-temp-token] [--demo-full-name NAME] [--token-file PATH]\n"
+                 "  --url-file PATH        write the base address into PATH once the server listens\n"
+                 "  --two-factor ...       the demo account asks for a code at sign-in, by the given road\n"
+                 "  --demo-full-name NAME  the demo account's full name, as its profile answers it\n"
+                 "  --token-file PATH      write a token the server issued for the demo account into PATH\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& options)
@@ -40,18 +44,22 @@ bool parseOptions(int argc, char** argv, Options& options)
         else if (argument == "--two-factor" &&
                  (value == "email" || value == "sms" || value == "legacy" || value == "legacy-no-temp-token"))
             options.twoFactor = value;
+        else if (argument == "--demo-full-name")
+            options.demoFullName = value;
+        else if (argument == "--token-file")
+            options.tokenFile = value;
         else
             return false;
     }
     return true;
 }
 
-// Written beside the target and moved over it, so a reader never sees half an address.
-bool writeUrlFile(const std::string& path, const juce::String& url)
+// Written beside the target and moved over it, so a reader never sees half a line.
+bool writeLineFile(const std::string& path, const juce::String& line)
 {
     const juce::File target(juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path)));
     const auto temporary = target.getSiblingFile(target.getFileName() + ".part");
-    return temporary.replaceWithText(url + "\n", false, false, "\n") && temporary.moveFileTo(target);
+    return temporary.replaceWithText(line + "\n", false, false, "\n") && temporary.moveFileTo(target);
 }
 } // namespace
 
@@ -88,8 +96,12 @@ int main(int argc, char** argv)
         const auto contactType = options.twoFactor.empty()    ? std::string()
                                  : options.twoFactor == "sms" ? std::string("sms")
                                                               : std::string("email");
-        for (const auto& account : standin::demoAccounts(contactType, road))
+        for (auto account : standin::demoAccounts(contactType, road))
+        {
+            if (!options.demoFullName.empty() && account.email == standin::demoEmail)
+                account.fullName = options.demoFullName;
             server.addAccount(account);
+        }
         server.setActivityListener(printLine);
 
         printLine(server.baseUrl().toStdString());
@@ -100,7 +112,13 @@ int main(int argc, char** argv)
         printLine(std::string("Demo account with two-factor sign-in: ") + standin::demoTwoFactorEmail +
                   " / " + standin::demoPassword + " (the code appears below when it is sent)");
 
-        if (!options.urlFile.empty() && !writeUrlFile(options.urlFile, server.baseUrl()))
+        if (!options.tokenFile.empty() &&
+            !writeLineFile(options.tokenFile, server.issueToken(juce::String(standin::demoEmail))))
+        {
+            std::cerr << "Cannot write " << options.tokenFile << "\n";
+            return 1;
+        }
+        if (!options.urlFile.empty() && !writeLineFile(options.urlFile, server.baseUrl()))
         {
             std::cerr << "Cannot write " << options.urlFile << "\n";
             return 1;
