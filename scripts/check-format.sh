@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -d '' files < <(find Source tests bench Resources -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+mapfile -d '' files < <(find Source tests bench Resources fuzz -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 
 if ! report="$(clang-format --dry-run --Werror "${files[@]}" 2>&1)"; then
     differing="$(grep -oE '^[^:]+:[0-9]+:[0-9]+: (error|warning)' <<<"$report" | cut -d: -f1 | sort -u || true)"

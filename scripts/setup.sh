@@ -9,6 +9,8 @@ packages=(
     libasound2-dev libx11-dev libxdamage-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxtst-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core curl clang-format
+    # The fuzz targets: clang and its runtime libraries (libFuzzer and the sanitizers).
+    clang libclang-rt-14-dev
     libcpp-httplib-dev libssl-dev openssl
     # The Windows build: MinGW-w64, Debian's source packages of its image libraries, and Wine with the X
     # libraries its display driver loads.

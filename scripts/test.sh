@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, checks the formatting, builds and runs the whole test suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then builds the thread tests under ThreadSanitizer
+# AddressSanitizer and UndefinedBehaviorSanitizer, runs the fuzz targets for a short budget each (when
+# clang is installed), then builds the thread tests under ThreadSanitizer
 # and runs them too, then builds the Windows version (core library, app, tests) with MinGW-w64 and runs
 # its tests under Wine. GUI tests run under Xvfb.
 set -euo pipefail
@@ -35,6 +36,10 @@ echo "=== Tests: all"
 # The real-input walk's seeds and counts (KAVO_INPUT_WALK_SECONDS makes it longer).
 cat build/asan/input_walk/result.txt build/asan/input_walk/findings.txt 2>/dev/null || true
 free_stage_in_ci build/asan
+
+echo "=== Fuzz: the readers of server answers and the log redaction (libFuzzer, ${KAVO_FUZZ_SECONDS:-30} s each)"
+bash scripts/fuzz.sh
+free_stage_in_ci build/fuzz
 
 echo "=== Build: ThreadSanitizer (thread tests)"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DKAVO_SANITIZE=thread -DKAVO_SANITIZE_JUCE=ON \
