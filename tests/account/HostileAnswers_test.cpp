@@ -137,24 +137,12 @@ TEST(HostileAnswers, TheCodeRequestAndTheVerificationEndOnTheirOwnErrors)
                     dialog.otpFields[i]->setText(code.substring(i, i + 1), true);
                 testsupport::pumpMessages(5);
                 dialog.verifyButton.triggerClick();
-                // Letters are a token's characters: a verification answering 25 KB of them signs in.
-                const auto signsIn = juce::String(hostile.what) == "25 KB token";
-                ASSERT_TRUE(testsupport::pumpUntil(
-                    [&] { return signsIn ? harness.isSignedIn() : window.activeErrorDialog != nullptr; },
-                    20000));
-                if (signsIn)
-                {
-                    ASSERT_TRUE(
-                        testsupport::pumpUntil([&] { return window.getNumRunningWorkers() == 0; }, 20000));
-                    window.performLogout();
-                    testsupport::pumpMessages(50);
-                }
-                else
-                {
-                    EXPECT_TRUE(juce::StringArray({"Verification Error", "Connection Error"})
-                                    .contains(harness.errorTitle()))
-                        << harness.errorTitle();
-                }
+                // A token of 25 KB of letters is a token, but the account check that follows refuses it.
+                ASSERT_TRUE(
+                    testsupport::pumpUntil([&] { return window.activeErrorDialog != nullptr; }, 20000));
+                EXPECT_TRUE(juce::StringArray({"Verification Error", "Connection Error", "Login Error"})
+                                .contains(harness.errorTitle()))
+                    << harness.errorTitle();
             }
             else
             {

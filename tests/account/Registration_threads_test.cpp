@@ -281,11 +281,11 @@ TEST_F(Registration, HostileAnswersEndOnADialogAndTheNextSignUpWorks)
         server.script("POST", registerPath, hostile.answer, 1);
         signUp("Some One", "hostile" + juce::String(++attempt) + "@example.org", "Secret123");
         EXPECT_TRUE(juce::StringArray({"Registration Error", "Connection Error", "Account Created",
-                                       "Email Already Registered"})
+                                       "Email Already Registered", "Login Error"})
                         .contains(errorTitle()))
             << errorTitle();
-        // Only an account created with a token (letters are a token's characters) signs in.
-        EXPECT_EQ(AppState::getInstance().isLoggedIn(), juce::String(hostile.what) == "25 KB token");
+        // Even a token of 25 KB of letters signs nothing in: the account check refuses it.
+        EXPECT_FALSE(AppState::getInstance().isLoggedIn());
         expectNoRegistrationFilesLeft(hostile.what);
         for (const auto& line : logs.lines())
             EXPECT_LE(line.getNumBytesAsUTF8(), (size_t) 8300) << line.substring(0, 120);
