@@ -28,10 +28,8 @@ bool MainComponent::startApiRequest(ApiRequest request)
 
 void MainComponent::postSessionResult(std::function<void(MainComponent&)> step) const
 {
-    // A request that sign-out (or any other end of the session) interrupted reports nothing.
-    if (juce::Thread::currentThreadShouldExit())
-        return;
-
+    // A request of a session that has ended (sign-out, expiry) reports nothing: its step finds another
+    // sign-in current. A run stopped for other reasons still reports what it did.
     postToUi(
         [signInId = apiRequestSignInId.load(), step = std::move(step)](MainComponent& component)
         {
