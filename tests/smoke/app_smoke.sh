@@ -16,7 +16,14 @@ fixture="${4:-}"
 mkdir -p "$out"
 
 work="$(mktemp -d)"
-trap 'kill -9 "${pid:-0}" "${ATOMS_PID:-0}" 2>/dev/null || true; kill "${standin_pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+# Only processes this script started: "kill 0" would end the whole process group (the test runner too).
+stop_started() {
+    [[ -z "${pid:-}" ]] || kill -9 "$pid" 2>/dev/null || true
+    [[ -z "${ATOMS_PID:-}" ]] || kill -9 "$ATOMS_PID" 2>/dev/null || true
+    [[ -z "${standin_pid:-}" ]] || kill "$standin_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap stop_started EXIT
 mkdir -p "$work/home" "$work/programdata" "$work/tmp"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" KAVO_PROGRAMDATA="$work/programdata" TMPDIR="$work/tmp"
 

@@ -26,7 +26,7 @@ cleanup() {
     if [[ -n "$launcher_pid" ]]; then
         kill -TERM -- "-$launcher_pid" 2>/dev/null || true
     fi
-    kill -9 "${ATOMS_PID:-0}" 2>/dev/null || true
+    [[ -z "${ATOMS_PID:-}" ]] || kill -9 "$ATOMS_PID" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
