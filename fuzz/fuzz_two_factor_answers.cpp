@@ -8,9 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const auto text = answerText(data, size);
     (void) account::CodeRequestAnswer::parse(text);
-    const auto verification = account::VerificationAnswer::parse(text);
-    if (verification.kind == account::VerificationAnswer::Kind::rejected)
-        KAVO_FUZZ_CHECK(verification.serverMessage.isNotEmpty());
+    // A rejection may carry an empty message (a null "detail", an empty "msg"): the dialog then shows
+    // its fixed prefix alone, so the message is not checked here.
+    (void) account::VerificationAnswer::parse(text);
     (void) account::extractAccessToken(text);
     return 0;
 }

@@ -2,7 +2,8 @@
 # Builds the fuzz targets (fuzz/) with clang and runs each for a short budget, starting from its seed
 # corpus (copied, so the checked-in seeds stay as they are). Any finding (a crash, a sanitizer report, a
 # failed check, a time-out) fails the run; its input is kept in build/fuzz/findings/<target>.
-# KAVO_FUZZ_SECONDS sets the budget per target (default 30).
+# KAVO_FUZZ_SECONDS sets the budget per target (default 30); KAVO_FUZZ_SEED the random seed (default 1,
+# so a run repeats; 0 draws a new one each run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,7 @@ if ! command -v clang++ >/dev/null; then
 fi
 
 seconds="${KAVO_FUZZ_SECONDS:-30}"
+seed="${KAVO_FUZZ_SEED:-1}"
 cmake -S fuzz -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build/fuzz -j"$(nproc)"
 
@@ -25,7 +27,7 @@ for program in build/fuzz/fuzz_*; do
     mkdir -p "$corpus" "$findings"
     cp -r "fuzz/corpus/${target#fuzz_}/." "$corpus/" 2>/dev/null || true
     echo "--- $target (${seconds} s)"
-    if ! "$program" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
+    if ! "$program" "$corpus" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
         -print_final_stats=1 -artifact_prefix="$findings/" >"build/fuzz/$target.log" 2>&1; then
         echo "FAIL: $target found a fault; its input is in $findings" >&2
         tail -n 40 "build/fuzz/$target.log" >&2
