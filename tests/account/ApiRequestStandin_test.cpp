@@ -2,6 +2,7 @@
 #include "standin/SelfSignedCertificate.h"
 #include "standin/StandinServer.h"
 #include "support/LogCapture.h"
+#include "support/PosixOnly.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SignInRequest.h"
 #include "support/TempRoots.h"
@@ -205,6 +206,8 @@ TEST_F(StandinFixture, AnUnsafeTokenNeverReachesTheServer)
 
 TEST_F(StandinFixture, NoArgumentListAndNoLogLineHoldsATokenOrPassword)
 {
+    // The recorder in front of the real curl is a shell script.
+    KAVO_SKIP_ON_WINDOWS(testsupport::noShellOnWindows);
     RecordingCurl curl(roots.root().getChildFile("recording-bin"));
     const auto token = server.issueToken("ada@example.org");
 
@@ -237,6 +240,7 @@ TEST_F(StandinFixture, NoArgumentListAndNoLogLineHoldsATokenOrPassword)
 
 TEST(ApiRequestTls, RoundTripOverHttpsWithATrustedTestCertificate)
 {
+    KAVO_SKIP_ON_WINDOWS(testsupport::noStandinHttpsOnWindows);
     testsupport::TempRoots roots;
     const standin::SelfSignedCertificate certificate;
     StandinServer secure(certificate.tlsFiles());

@@ -4,6 +4,7 @@
 #include "support/FakeCurl.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
+#include "support/PosixOnly.h"
 #include "ui/CustomErrorDialog.h"
 
 #include <gtest/gtest.h>
@@ -289,7 +290,7 @@ TEST_F(TwoFactorSignInTest, ResendRequestsANewCodeAndSaysSoOnlyWhenOneWasSent)
     harness.server.script("POST", sendCodePath,
                           ScriptedAnswer::json(429, R"({"detail":"Too many requests"})"));
     dialog.resendButton.triggerClick();
-    testsupport::pumpMessages(100);
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return window().activeErrorDialog != nullptr; }, 20000));
     EXPECT_FALSE(dialog.messageLabel.isVisible());
     EXPECT_EQ(harness.errorTitle(), "Authentication Error");
     EXPECT_EQ(harness.errorMessage(), "Unable to request 2FA code. Please try again later.");
@@ -324,9 +325,12 @@ TEST_F(TwoFactorSignInTest, TheCodeAndTheTemporaryTokenNeverReachACommandLine)
     EXPECT_FALSE(arguments.contains("482916")) << arguments;
     EXPECT_FALSE(arguments.contains(tempToken)) << arguments;
     EXPECT_TRUE(curl.headerFileText(1).contains("Authorization: Bearer " + tempToken));
-    EXPECT_EQ(curl.headerFileMode(1), "600");
     EXPECT_EQ(curl.bodyText(1), R"({"email":"grace@example.org","verification_code":"482916"})");
-    EXPECT_EQ(curl.bodyMode(1), "600");
+    if (!testsupport::onWindows) // no permission bits there
+    {
+        EXPECT_EQ(curl.headerFileMode(1), "600");
+        EXPECT_EQ(curl.bodyMode(1), "600");
+    }
     EXPECT_EQ(harness.errorMessage(), "2FA verification failed: Invalid verification code.");
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "support/AIUsageValues.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
+#include "support/PosixOnly.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,7 @@ TEST(AIAgentRequests, TheStandInRefusesWhenALimitIsUsedUpOrAIIsOff)
 
 TEST(AIAgentRequests, ARedirectFromAnHttpsServerToPlainHttpIsNotFollowed)
 {
+    KAVO_SKIP_ON_WINDOWS(testsupport::noStandinHttpsOnWindows);
     aitest::AIStandinFixture fixture;
     const standin::SelfSignedCertificate certificate;
     standin::StandinServer secure(certificate.tlsFiles());

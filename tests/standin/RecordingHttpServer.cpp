@@ -1,15 +1,22 @@
 #include "RecordingHttpServer.h"
 
-#include <arpa/inet.h>
+#include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <csignal>
 #include <cstring>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace standin
 {
@@ -18,11 +25,137 @@ namespace
 constexpr int ioTimeoutMs = 5000;
 constexpr int pollSliceMs = 50;
 
+// The socket calls that differ between Winsock and POSIX.
+#ifdef _WIN32
+constexpr int shutdownBothWays = SD_BOTH;
+
+ssize_t sendBytes(socket_t socket, const char* bytes, size_t size)
+{
+    return ::send(socket, bytes, static_cast<int>(std::min<size_t>(size, 1 << 20)), 0);
+}
+
+// > 0 ready, 0 not within the time, < 0 failed.
+int pollSocket(socket_t socket, short events, int milliseconds)
+{
+    WSAPOLLFD entry{socket, events, 0};
+    return ::WSAPoll(&entry, 1, milliseconds);
+}
+
+void closeSocket(socket_t socket)
+{
+    ::closesocket(socket);
+}
+
+void setIoTimeouts(socket_t socket)
+{
+    const DWORD limit = ioTimeoutMs;
+    const auto* value = reinterpret_cast<const char*>(&limit);
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, value, sizeof(limit));
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, value, sizeof(limit));
+}
+
+// Winsock raises no signal for a write to a closed connection.
+void blockBrokenPipeSignalInThisThread() {}
+#else
+constexpr int shutdownBothWays = SHUT_RDWR;
+
+ssize_t sendBytes(socket_t socket, const char* bytes, size_t size)
+{
+    return ::send(socket, bytes, size, MSG_NOSIGNAL);
+}
+
+int pollSocket(socket_t socket, short events, int milliseconds)
+{
+    pollfd entry{socket, events, 0};
+    const auto ready = ::poll(&entry, 1, milliseconds);
+    return ready < 0 && errno == EINTR ? 0 : ready;
+}
+
+void closeSocket(socket_t socket)
+{
+    ::close(socket);
+}
+
+void setIoTimeouts(socket_t socket)
+{
+    const timeval limit{ioTimeoutMs / 1000, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+}
+
+// A write to a connection the client already closed must fail with EPIPE, not end the process.
+void blockBrokenPipeSignalInThisThread()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+#endif
+
+// The TLS calls, which a build without OpenSSL never makes (it has no TlsContext to start a session with).
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+using TlsSession = SSL;
+
+TlsSession* acceptTls(TlsContext* context, socket_t socket)
+{
+    auto* session = SSL_new(context);
+    if (session == nullptr || SSL_set_fd(session, static_cast<int>(socket)) != 1 || SSL_accept(session) != 1)
+    {
+        SSL_free(session);
+        return nullptr;
+    }
+    return session;
+}
+
+bool tlsHasPending(TlsSession* session)
+{
+    return SSL_pending(session) > 0;
+}
+
+ssize_t tlsRead(TlsSession* session, char* into, size_t size)
+{
+    return SSL_read(session, into, static_cast<int>(size));
+}
+
+ssize_t tlsWrite(TlsSession* session, const char* from, size_t size)
+{
+    const auto written = SSL_write(session, from, static_cast<int>(std::min<size_t>(size, 1 << 20)));
+    return written > 0 ? written : -1;
+}
+
+void endTls(TlsSession* session, bool sayGoodbye)
+{
+    if (session != nullptr && sayGoodbye)
+        SSL_shutdown(session);
+    SSL_free(session);
+}
+#else
+struct TlsSession;
+TlsSession* acceptTls(TlsContext*, socket_t)
+{
+    return nullptr;
+}
+bool tlsHasPending(TlsSession*)
+{
+    return false;
+}
+ssize_t tlsRead(TlsSession*, char*, size_t)
+{
+    return -1;
+}
+ssize_t tlsWrite(TlsSession*, const char*, size_t)
+{
+    return -1;
+}
+void endTls(TlsSession*, bool) {}
+#endif
+
 // httplib::Stream over one accepted socket, optionally through TLS, keeping every byte it reads.
 class ConnectionStream final : public httplib::Stream
 {
 public:
-    ConnectionStream(int socketFd, SSL* tlsSession, const std::atomic<bool>& stopFlag)
+    ConnectionStream(socket_t socketFd, TlsSession* tlsSession, const std::atomic<bool>& stopFlag)
         : fd(socketFd), ssl(tlsSession), stopping(stopFlag)
     {
     }
@@ -53,11 +186,8 @@ public:
         if (dropped)
             return -1;
         if (ssl != nullptr)
-        {
-            const auto written = SSL_write(ssl, ptr, static_cast<int>(std::min<size_t>(size, 1 << 20)));
-            return written > 0 ? written : -1;
-        }
-        return ::send(fd, ptr, size, MSG_NOSIGNAL);
+            return tlsWrite(ssl, ptr, size);
+        return sendBytes(fd, ptr, size);
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override { describe(true, ip, port); }
@@ -71,21 +201,20 @@ public:
     void drop()
     {
         dropped = true;
-        ::shutdown(fd, SHUT_RDWR);
+        ::shutdown(fd, shutdownBothWays);
     }
 
 private:
     bool waitFor(short events) const
     {
-        if (ssl != nullptr && (events & POLLIN) != 0 && SSL_pending(ssl) > 0)
+        if (ssl != nullptr && (events & POLLIN) != 0 && tlsHasPending(ssl))
             return true;
         for (int waited = 0; waited < ioTimeoutMs && !stopping.load(); waited += pollSliceMs)
         {
-            pollfd entry{fd, events, 0};
-            const auto ready = ::poll(&entry, 1, pollSliceMs);
+            const auto ready = pollSocket(fd, events, pollSliceMs);
             if (ready > 0)
                 return true;
-            if (ready < 0 && errno != EINTR)
+            if (ready < 0)
                 return false;
         }
         return false;
@@ -98,8 +227,8 @@ private:
         if (!waitFor(POLLIN))
             return -1;
         char chunk[4096];
-        const auto count = ssl != nullptr ? static_cast<ssize_t>(SSL_read(ssl, chunk, sizeof(chunk)))
-                                          : ::recv(fd, chunk, sizeof(chunk), 0);
+        const auto count = ssl != nullptr ? tlsRead(ssl, chunk, sizeof(chunk))
+                                          : static_cast<ssize_t>(::recv(fd, chunk, sizeof(chunk), 0));
         if (count <= 0)
             return count == 0 ? 0 : -1;
         raw.append(chunk, static_cast<size_t>(count));
@@ -134,8 +263,8 @@ private:
         port = ntohs(ipv4->sin_port);
     }
 
-    int fd;
-    SSL* ssl;
+    socket_t fd;
+    TlsSession* ssl;
     const std::atomic<bool>& stopping;
     std::vector<char> buffer;
     size_t bufferStart = 0;
@@ -185,17 +314,9 @@ bool parseHead(const std::string& raw, RecordedRequest& out)
     return !firstLine;
 }
 
-// A write to a connection the client already closed must fail with EPIPE, not end the process.
-void blockBrokenPipeSignalInThisThread()
-{
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-}
 } // namespace
 
-RecordingHttpServer::RecordingHttpServer(Responder responderToUse, SSL_CTX* tlsContext)
+RecordingHttpServer::RecordingHttpServer(Responder responderToUse, TlsContext* tlsContext)
     : responder(std::move(responderToUse)), tls(tlsContext)
 {
     const auto handler = [this](const httplib::Request& request, httplib::Response& response)
@@ -228,19 +349,16 @@ bool RecordingHttpServer::waitUnlessStopping(int milliseconds)
 bool RecordingHttpServer::process_and_close_socket(socket_t sock)
 {
     blockBrokenPipeSignalInThisThread();
-    const timeval limit{ioTimeoutMs / 1000, 0};
-    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
-    ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    setIoTimeouts(sock);
 
-    SSL* session = nullptr;
+    TlsSession* session = nullptr;
     bool served = false;
     if (tls != nullptr)
     {
-        session = SSL_new(tls);
-        if (session == nullptr || SSL_set_fd(session, sock) != 1 || SSL_accept(session) != 1)
+        session = acceptTls(tls, sock);
+        if (session == nullptr)
         {
-            SSL_free(session);
-            ::close(sock);
+            closeSocket(sock);
             return false;
         }
     }
@@ -250,12 +368,10 @@ bool RecordingHttpServer::process_and_close_socket(socket_t sock)
         bool connectionClosed = false;
         served = process_request(stream, true, connectionClosed, {});
         currentConnection = nullptr;
-        if (session != nullptr && !stream.wasDropped())
-            SSL_shutdown(session);
+        endTls(session, !stream.wasDropped());
     }
-    SSL_free(session);
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
+    ::shutdown(sock, shutdownBothWays);
+    closeSocket(sock);
     return served;
 }
 

@@ -10,6 +10,12 @@
 
 namespace standin
 {
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+using TlsContext = SSL_CTX;
+#else
+struct TlsContext; // a build without OpenSSL (Windows) serves plain http only
+#endif
+
 // An httplib server that serves one request per connection on its own socket (plain or TLS) so it
 // can record the request bytes as they arrived: header lines in the order sent, which httplib's
 // parsed headers (a sorted map) lose. Every method and path goes to the one responder; the answer's
@@ -20,7 +26,7 @@ public:
     using Responder = std::function<ScriptedAnswer(const RecordedRequest& request)>;
 
     // tlsContext: when set, connections are TLS with this context (not owned; must outlive the server).
-    RecordingHttpServer(Responder responder, SSL_CTX* tlsContext);
+    RecordingHttpServer(Responder responder, TlsContext* tlsContext);
 
     // Wakes delayed answers and waiting reads so that stop() returns promptly.
     void beginStopping();
@@ -31,7 +37,7 @@ private:
     bool waitUnlessStopping(int milliseconds);
 
     Responder responder;
-    SSL_CTX* tls = nullptr;
+    TlsContext* tls = nullptr;
     std::atomic<bool> stopping{false};
     std::mutex stopLock;
     std::condition_variable stopSignal;

@@ -1,6 +1,6 @@
 // The stand-in account server as a program: listens on 127.0.0.1 on a free port with the demo
 // accounts, prints its base address first, then one line per request and per two-factor code sent,
-// and runs until SIGINT or SIGTERM.
+// and runs until SIGINT or SIGTERM (on Windows: until Ctrl+C, or until it is ended).
 #include "DemoData.h"
 #include "StandinServer.h"
 
@@ -8,8 +8,13 @@
 #include <cstdio>
 #include <iostream>
 #include <mutex>
-#include <pthread.h>
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pthread.h>
+#endif
 
 namespace
 {
@@ -61,6 +66,65 @@ bool writeLineFile(const std::string& path, const juce::String& line)
     const auto temporary = target.getSiblingFile(target.getFileName() + ".part");
     return temporary.replaceWithText(line + "\n", false, false, "\n") && temporary.moveFileTo(target);
 }
+
+#ifdef _WIN32
+// Set by the console's Ctrl+C (or Ctrl+Break, or its closing), on a thread of the system's.
+HANDLE stopEvent = nullptr;
+int stopSignal = 0;
+
+BOOL WINAPI stopOnConsoleEvent(DWORD event)
+{
+    stopSignal = event == CTRL_BREAK_EVENT ? SIGBREAK : SIGINT;
+    ::SetEvent(stopEvent);
+    return TRUE;
+}
+
+class StopSignals
+{
+public:
+    StopSignals()
+    {
+        stopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        ::SetConsoleCtrlHandler(stopOnConsoleEvent, TRUE);
+    }
+    ~StopSignals()
+    {
+        ::SetConsoleCtrlHandler(stopOnConsoleEvent, FALSE);
+        ::CloseHandle(stopEvent);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    int wait()
+    {
+        ::WaitForSingleObject(stopEvent, INFINITE);
+        return stopSignal;
+    }
+};
+#else
+// Blocked before any thread starts, so only sigwait receives them.
+class StopSignals
+{
+public:
+    StopSignals()
+    {
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    }
+
+    int wait()
+    {
+        int stoppedBy = 0;
+        sigwait(&signals, &stoppedBy);
+        return stoppedBy;
+    }
+
+private:
+    sigset_t signals;
+};
+#endif
 } // namespace
 
 int main(int argc, char** argv)
@@ -72,12 +136,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // Blocked before any thread starts, so only sigwait below receives them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    StopSignals stopSignals;
 
     std::mutex outputLock;
     const auto printLine = [&outputLock](const std::string& line)
@@ -123,7 +182,7 @@ int main(int argc, char** argv)
             std::cerr << "Cannot write " << options.urlFile << "\n";
             return 1;
         }
-        sigwait(&stopSignals, &stoppedBy);
+        stoppedBy = stopSignals.wait();
     }
     printLine("Stand-in account server stopped (signal " + std::to_string(stoppedBy) + ")");
     return 0;

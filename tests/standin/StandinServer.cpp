@@ -26,7 +26,18 @@ struct StandinServer::Impl
     RouteTable routes;
     RouteContext context{store, [this](const std::string& line) { announce(line); }};
 
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
     std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> tls{nullptr, &SSL_CTX_free};
+    TlsContext* tlsContext() const
+    {
+        return tls.get();
+    }
+#else
+    TlsContext* tlsContext() const
+    {
+        return nullptr;
+    }
+#endif
     std::unique_ptr<RecordingHttpServer> http;
     std::thread listener;
     int port = 0;
@@ -98,7 +109,7 @@ struct StandinServer::Impl
     {
         registerAllRouteGroups(routes, context);
         http = std::make_unique<RecordingHttpServer>(
-            [this](const RecordedRequest& request) { return respond(request); }, tls.get());
+            [this](const RecordedRequest& request) { return respond(request); }, tlsContext());
         port = http->bind_to_any_port("127.0.0.1");
         if (port <= 0)
             throw std::runtime_error("stand-in server: cannot bind a port on 127.0.0.1");
@@ -114,6 +125,7 @@ StandinServer::StandinServer() : impl(std::make_unique<Impl>())
     impl->start();
 }
 
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
 StandinServer::StandinServer(const TlsFiles& tlsFiles) : impl(std::make_unique<Impl>())
 {
     impl->tls.reset(SSL_CTX_new(TLS_server_method()));
@@ -126,6 +138,12 @@ StandinServer::StandinServer(const TlsFiles& tlsFiles) : impl(std::make_unique<I
         throw std::runtime_error("stand-in server: unusable certificate or key");
     impl->start();
 }
+#else
+StandinServer::StandinServer(const TlsFiles&) : impl(std::make_unique<Impl>())
+{
+    throw std::runtime_error("stand-in server: https needs OpenSSL, which this build has not");
+}
+#endif
 
 StandinServer::~StandinServer()
 {
@@ -140,7 +158,7 @@ StandinServer::~StandinServer()
 
 juce::String StandinServer::baseUrl() const
 {
-    return juce::String(impl->tls != nullptr ? "https" : "http") +
+    return juce::String(impl->tlsContext() != nullptr ? "https" : "http") +
            "://127.0.0.1:" + juce::String(impl->port) + "/";
 }
 

@@ -23,8 +23,9 @@ public:
         juce::File privateKey;  // PEM
     };
 
-    StandinServer();                             // http
-    explicit StandinServer(const TlsFiles& tls); // https; throws std::runtime_error on unusable files
+    StandinServer(); // http
+    // https; throws std::runtime_error on unusable files, and in a build without OpenSSL (Windows)
+    explicit StandinServer(const TlsFiles& tls);
     ~StandinServer();
     StandinServer(const StandinServer&) = delete;
     StandinServer& operator=(const StandinServer&) = delete;

@@ -2,15 +2,21 @@
 #include "standin/SelfSignedCertificate.h"
 #include "standin/StandinServer.h"
 #include "standin_server/ServerTestHelpers.h"
+#include "support/PosixOnly.h"
 
-#include <arpa/inet.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <thread>
+
+#if JUCE_WINDOWS
+#include <winsock2.h>
+#else
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 using standin::Account;
 using standin::ScriptedAnswer;
@@ -19,26 +25,47 @@ using namespace standintest;
 
 namespace
 {
+#if JUCE_WINDOWS
+bool sendAll(SOCKET socket, const std::string& bytes)
+{
+    return ::send(socket, bytes.data(), static_cast<int>(bytes.size()), 0) == static_cast<int>(bytes.size());
+}
+
+void closeSocket(SOCKET socket)
+{
+    ::closesocket(socket);
+}
+#else
+bool sendAll(int socket, const std::string& bytes)
+{
+    return ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+void closeSocket(int socket)
+{
+    ::close(socket);
+}
+#endif
+
 // Sends the bytes exactly as given on a fresh connection and returns everything the server sends
 // back until it closes the connection.
 std::string exchangeRaw(int port, const std::string& requestBytes)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const auto fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string received;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::send(fd, requestBytes.data(), requestBytes.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(requestBytes.size()))
+        sendAll(fd, requestBytes))
     {
         char chunk[4096];
         ssize_t count = 0;
         while ((count = ::recv(fd, chunk, sizeof(chunk), 0)) > 0)
             received.append(chunk, static_cast<size_t>(count));
     }
-    ::close(fd);
+    closeSocket(fd);
     return received;
 }
 
@@ -342,6 +369,7 @@ TEST_F(ServerFixture, TokensExpireAndRefresh)
 
 TEST(StandinServerTls, CurlTrustsTheTestCertificateThroughItsCaBundle)
 {
+    KAVO_SKIP_ON_WINDOWS(testsupport::noStandinHttpsOnWindows);
     const standin::SelfSignedCertificate certificate;
     StandinServer server(certificate.tlsFiles());
     ASSERT_TRUE(server.baseUrl().startsWith("https://127.0.0.1:"));

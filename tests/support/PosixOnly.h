@@ -25,6 +25,9 @@ constexpr const char* noSymbolicLinksOnWindows =
 constexpr const char* noSignalsOnWindows = "Windows has no fork and no signals";
 constexpr const char* noFileSizeLimitOnWindows = "Windows has no per-process file-size limit to fail a write";
 constexpr const char* noShellOnWindows = "Windows has no POSIX shell or its tools";
+constexpr const char* noStandinHttpsOnWindows =
+    "the stand-in serves https through OpenSSL, which the Windows build has not; the https_round_trip test "
+    "tries https under Wine";
 
 // True, after saying why, when a case of a table needs what Windows lacks (`windowsLacks` not null):
 // the caller leaves the case out there.

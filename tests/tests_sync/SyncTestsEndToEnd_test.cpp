@@ -52,10 +52,12 @@ TEST(SyncTestsEndToEnd, ADownloadedTestBecomesAProfileThatARandomizedPresetNames
     testsupport::pumpMessages(50);
     ASSERT_EQ(window.currentView, MainComponent::PresetGenerator);
 
+    // Profile ids carry the separators of the file system's paths (backslashes on Windows).
+    const auto accountFolderId =
+        "Server" + juce::File::getSeparatorString() + "account" + juce::File::getSeparatorString();
     const auto ids = profileIdsInState();
     for (const auto* name : {"Demo Mild High-Frequency Loss", "Demo Moderate Loss", "Demo Near Normal"})
-        EXPECT_TRUE(ids.contains("Server/account/" + juce::String(name)))
-            << name << " in " << ids.joinIntoString(", ");
+        EXPECT_TRUE(ids.contains(accountFolderId + name)) << name << " in " << ids.joinIntoString(", ");
 
     AppState::getInstance().setSelectedPresetText({});
     window.randomizeButton.triggerClick();
@@ -71,6 +73,6 @@ TEST(SyncTestsEndToEnd, ADownloadedTestBecomesAProfileThatARandomizedPresetNames
                                 .getChildFile(presetName + ".yaml");
     ASSERT_TRUE(presetFile.existsAsFile()) << presetFile.getFullPathName();
     const auto parameters = PresetFormatConverter::parsePresetContent(presetFile.loadFileAsString());
-    EXPECT_EQ(parameters.at("ht_profile_loc(0)"), "Server/account/Demo Moderate Loss");
+    EXPECT_EQ(parameters.at("ht_profile_loc(0)"), accountFolderId + "Demo Moderate Loss");
 }
 } // namespace

@@ -176,7 +176,7 @@ TEST(SyncTestsStandin, MarkedTestsAreWrittenByteForByteAndTheOthersAreSkippedWit
     EXPECT_EQ(bytesOf(fixture.accountFolder().getChildFile("Evening test.csv")),
               "freqReducedClean,rightResultsClean,leftResultsClean\r\n2000,7,8\r\n");
     EXPECT_EQ(existing.loadFileAsString(), "kept as it was");
-    EXPECT_EQ(csvFilesBelow(fixture.harness.roots.root()).joinIntoString(";"),
+    EXPECT_EQ(csvFilesBelow(fixture.harness.roots.root()).joinIntoString(";").replaceCharacter('\\', '/'),
               "programdata/Corvane/shared/lib/profile/Server/account/Already here.csv;"
               "programdata/Corvane/shared/lib/profile/Server/account/Evening test.csv;"
               "programdata/Corvane/shared/lib/profile/Server/account/Morning test.csv");
