@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/PreloadedTypefaceLookAndFeel.h"
+#include "ui/VBlankRepaintFallback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,6 +28,10 @@ public:
         void closeButtonPressed() override;
 
     private:
+#if JUCE_WINDOWS
+        VBlankRepaintFallback repaintFallback{*this};
+#endif
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
     };
 
