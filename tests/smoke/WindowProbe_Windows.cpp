@@ -1,9 +1,12 @@
-// The Windows side of the application smoke test: finds a top-level window by its title, saves a picture
-// of its client area, asks it to close as its close button would (WM_CLOSE), and reads an executable's
-// icon groups, version block and manifest.
+// The Windows side of the application smoke tests: finds a top-level window by its title, saves a picture
+// of its client area, clicks into it and types with real input events (SendInput, as a mouse and a
+// keyboard would), asks it to close as its close button would (WM_CLOSE), and reads an executable's icon
+// groups, version block and manifest.
 //
 //   kavo_window_probe find <title> <timeout-ms>    prints "<handle> <client width> <client height>"
 //   kavo_window_probe screenshot <handle> <file.bmp>
+//   kavo_window_probe click <handle> <x> <y>       a left click at the client-area point
+//   kavo_window_probe type <text>                  key presses for the text, into the focused window
 //   kavo_window_probe close <handle>
 //   kavo_window_probe resources <file.exe>         prints what it found; fails when something is missing
 #include <windows.h>
@@ -80,6 +83,75 @@ int screenshot(HWND window, const wchar_t* path)
     ::DeleteDC(memoryDc);
     ::ReleaseDC(window, windowDc);
     return written ? 0 : 1;
+}
+
+bool sendInputs(std::vector<INPUT>& inputs)
+{
+    const auto count = static_cast<UINT>(inputs.size());
+    return ::SendInput(count, inputs.data(), sizeof(INPUT)) == count;
+}
+
+int click(HWND window, int x, int y)
+{
+    POINT point{x, y};
+    if (!::ClientToScreen(window, &point))
+        return 1;
+    ::SetForegroundWindow(window);
+
+    // Absolute positions are given in 0..65535 over the primary screen.
+    const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN), screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+    std::vector<INPUT> inputs(3);
+    for (auto& input : inputs)
+    {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = static_cast<LONG>((point.x * 65535LL + screenWidth / 2) / (screenWidth - 1));
+        input.mi.dy = static_cast<LONG>((point.y * 65535LL + screenHeight / 2) / (screenHeight - 1));
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    if (!sendInputs(inputs))
+        return 1;
+    ::Sleep(200);
+    return 0;
+}
+
+void addKey(std::vector<INPUT>& inputs, WORD virtualKey, bool down)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+}
+
+// Each character as the key that makes it on the keyboard layout, with Shift where it needs it.
+int type(const wchar_t* text)
+{
+    for (const wchar_t* c = text; *c != 0; ++c)
+    {
+        const auto scan = ::VkKeyScanW(*c);
+        if (scan == -1)
+        {
+            std::fprintf(stderr, "no key for U+%04X\n", static_cast<unsigned>(*c));
+            return 1;
+        }
+        const auto virtualKey = static_cast<WORD>(LOBYTE(scan));
+        const bool shift = (HIBYTE(scan) & 1) != 0;
+        std::vector<INPUT> inputs;
+        if (shift)
+            addKey(inputs, VK_SHIFT, true);
+        addKey(inputs, virtualKey, true);
+        addKey(inputs, virtualKey, false);
+        if (shift)
+            addKey(inputs, VK_SHIFT, false);
+        if (!sendInputs(inputs))
+            return 1;
+        ::Sleep(20);
+    }
+    ::Sleep(200);
+    return 0;
 }
 
 int close(HWND window)
@@ -167,7 +239,7 @@ int main()
     auto** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     if (arguments == nullptr || count < 3)
     {
-        std::fprintf(stderr, "usage: kavo_window_probe find|screenshot|close|resources ...\n");
+        std::fprintf(stderr, "usage: kavo_window_probe find|screenshot|click|type|close|resources ...\n");
         return 2;
     }
 
@@ -177,6 +249,11 @@ int main()
         result = find(arguments[2], static_cast<int>(std::wcstol(arguments[3], nullptr, 10)));
     else if (command == L"screenshot" && count == 4)
         result = screenshot(handleFromText(arguments[2]), arguments[3]);
+    else if (command == L"click" && count == 5)
+        result = click(handleFromText(arguments[2]), static_cast<int>(std::wcstol(arguments[3], nullptr, 10)),
+                       static_cast<int>(std::wcstol(arguments[4], nullptr, 10)));
+    else if (command == L"type" && count == 3)
+        result = type(arguments[2]);
     else if (command == L"close")
         result = close(handleFromText(arguments[2]));
     else if (command == L"resources")
