@@ -523,10 +523,11 @@ TEST_F(SessionEndTest, ASignUpThatEndsARunningSignInLeavesTheLoginFormWorking)
 
 TEST_F(SessionEndTest, ATestsListRefusedWhileTheApiThreadIsBusyIsFetchedWhenItsRunEnds)
 {
-    // A registration holds the API thread while Bob signs in.
+    // A registration holds the API thread while Bob signs in (long enough for a sign-in under Wine, where
+    // each request starts a Windows program).
     harness.server.script(
         "POST", registerPath,
-        ScriptedAnswer::json(400, R"({"email":["user with this email already exists."]})").delayedBy(8000),
+        ScriptedAnswer::json(400, R"({"email":["user with this email already exists."]})").delayedBy(15000),
         1);
     window().signupLinkButton.triggerClick();
     testsupport::pumpMessages(20);
@@ -545,7 +546,7 @@ TEST_F(SessionEndTest, ATestsListRefusedWhileTheApiThreadIsBusyIsFetchedWhenItsR
     EXPECT_TRUE(harness.server.requestsTo("GET", testListPath).empty());
     EXPECT_FALSE(window().hasFetchedData) << "no list was fetched yet";
 
-    ASSERT_TRUE(testsupport::pumpUntil([this] { return window().activeErrorDialog != nullptr; }, 20000));
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return window().activeErrorDialog != nullptr; }, 30000));
     EXPECT_EQ(harness.errorTitle(), "Email Already Registered");
     ASSERT_TRUE(testsupport::pumpUntil(
         [this] { return !harness.server.requestsTo("GET", testListPath).empty(); }, 10000));
