@@ -499,14 +499,14 @@ TEST_F(SessionEndTest, ASignUpThatEndsARunningSignInLeavesTheLoginFormWorking)
         testsupport::pumpMessages(50);
         EXPECT_EQ(codeDialog.getComponent(), nullptr) << "the code dialog of the ended attempt is gone";
         window().activeErrorDialog->okButton.triggerClick();
-        // The replaced login's late answer arrives and is dropped.
+        // The replaced login's late answer arrives and is dropped: its worker ends without a word.
         if (!c.atCodeDialog)
-            testsupport::pumpUntil(
-                [&] {
-                    return juce::Time::getMillisecondCounter() >
-                           loginClicked + (juce::uint32) lateLoginMs + 500;
-                },
-                (int) lateLoginMs + 1000);
+        {
+            ASSERT_TRUE(testsupport::pumpUntil([this] { return window().getNumRunningWorkers() == 0; },
+                                               lateLoginMs + 30000));
+            EXPECT_GE(juce::Time::getMillisecondCounter() - loginClicked, (juce::uint32) lateLoginMs);
+            testsupport::pumpMessages(50);
+        }
         EXPECT_FALSE(harness.isSignedIn());
         EXPECT_FALSE(window().signInInProgress);
 
