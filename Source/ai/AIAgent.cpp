@@ -2,8 +2,6 @@
 
 #include "account/LoginUtilities.h"
 #include "ai/AIReferenceManager.h"
-#include "platform/BoundedJson.h"
-#include "platform/LoggedText.h"
 #include "platform/PlatformPaths.h"
 #include "platform/RegularFileReader.h"
 #include "platform/TextFileReplacement.h"
@@ -16,10 +14,6 @@ void log(const juce::String& line)
 {
     juce::Logger::writeToLog(line);
 }
-
-const juce::Identifier responseKey("response");
-const juce::Identifier toolCallResultKey("tool_call_result");
-const juce::Identifier usageKey("usage");
 
 // A JSON string literal as RFC 8259 asks: quotes, backslashes and control characters escaped, every
 // other character written as UTF-8.
@@ -176,46 +170,6 @@ juce::String AIAgent::formatQueryWithReferences(const juce::String& userText)
 juce::String AIAgent::buildChatRequestBody(const juce::String& prompt)
 {
     return "{\r\n  \"query\": " + quotedJsonString(prompt) + "\r\n}";
-}
-
-AIAgent::Answer AIAgent::readChatAnswer(const juce::String& answerText, juce::var& usageSeen)
-{
-    usageSeen = juce::var();
-    Answer answer;
-
-    if (answerText.isEmpty())
-    {
-        log("Error: Empty response from backend API");
-        answer.text =
-            "Error: Empty response from backend API. Please check your network connection and try again.";
-        return answer;
-    }
-
-    const auto parsed = platform::parseBoundedJson(answerText);
-    const auto* object = parsed.getDynamicObject();
-    if (object == nullptr)
-    {
-        log("AIAgent: Failed to parse JSON response: " + platform::answerForLog(answerText));
-        answer.text =
-            "Error: Failed to parse response from AI service. The response was not a valid JSON object.";
-        return answer;
-    }
-
-    if (!object->hasProperty(responseKey))
-    {
-        log("AIAgent: Invalid response format from backend - missing 'response' property");
-        answer.text = "Error: Invalid response format from AI service. The response did not contain the "
-                      "expected 'response' field.";
-        return answer;
-    }
-
-    answer.text = object->getProperty(responseKey).toString();
-    answer.succeeded = true;
-    if (object->hasProperty(toolCallResultKey))
-        answer.toolCallResult = object->getProperty(toolCallResultKey);
-    if (object->hasProperty(usageKey) && object->getProperty(usageKey).isObject())
-        usageSeen = object->getProperty(usageKey);
-    return answer;
 }
 
 juce::String AIAgent::getAuthToken() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/AIUsage.h"
+#include "ai/ChatAnswer.h"
 
 #include <atomic>
 #include <functional>
@@ -28,18 +29,7 @@ class AIAgent
 public:
     using ProgressReceiver = std::function<void(const juce::String&)>;
 
-    // The outcome of one chat request.
-    struct Answer
-    {
-        juce::String text;        // the answer text, or an error text in its place
-        juce::var toolCallResult; // the answer's "tool_call_result"; void when it had none or failed
-        bool succeeded = false;   // true only when the service answered with a "response"
-        // The sign-in session that asked has ended (sign-out, expiry, another user): nothing of the
-        // answer was applied, and nothing of it is to be shown.
-        bool sessionEnded = false;
-
-        bool hasToolCallResult() const { return toolCallResult.isObject(); }
-    };
+    using Answer = ChatAnswer;
 
     AIAgent() = default;
     ~AIAgent();
@@ -92,8 +82,6 @@ public:
     // {"query": prompt} in the multi-line layout: "{", CRLF, two blanks, member, CRLF, "}". Non-ASCII
     // characters stay UTF-8; quotes, backslashes and control characters are escaped.
     static juce::String buildChatRequestBody(const juce::String& prompt);
-    // Reads a chat answer's text; on success `usageSeen` holds the answer's "usage" object (else void).
-    static Answer readChatAnswer(const juce::String& answerText, juce::var& usageSeen);
 
     // A model's reply to a ~90 KB prompt takes longer than an account request: AI requests get a
     // limit of their own.

@@ -105,7 +105,7 @@ AIAgent::Answer AIAgent::processQuery(const juce::String& userText, const Progre
     }
 
     juce::var usageSeen;
-    auto answer = readChatAnswer(response.text, usageSeen);
+    auto answer = ChatAnswer::read(response.text, usageSeen);
     if (answer.succeeded && usageSeen.isObject())
     {
         log("AIAgent: Usage data received in AI response");

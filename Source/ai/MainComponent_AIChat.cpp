@@ -1,5 +1,6 @@
 // The KAVO AI page: a question chat about the plug-in. Questions go through AIAgent on a worker thread;
 // every control change happens on the message thread.
+#include "ai/TranscriptText.h"
 #include "ui/MainComponent.h"
 
 namespace
@@ -160,7 +161,7 @@ void MainComponent::runAIChatRequest(const juce::String& question)
 
 void MainComponent::appendAIChatResponse(const juce::String& answer)
 {
-    appendToTranscript(aiChatTranscript, "\n\nAI: " + answer);
+    appendToTranscript(aiChatTranscript, "\n\nAI: " + TranscriptText::withBreaksInLongRuns(answer));
     isChatProcessing = false;
     aiChatStatusLabel.setText("Ready", juce::dontSendNotification);
 

@@ -1,8 +1,11 @@
 #include "AIStandinFixture.h"
 #include "app/AppState.h"
+#include "support/HostileAnswers.h"
 #include "support/LogCapture.h"
 #include "support/MainComponentHarness.h"
 #include "support/MessagePump.h"
+
+#include "ai/AIUsage.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,31 @@ TEST_F(AIChatStandin, AQuestionIsAnsweredInTheTranscriptAndTheUsageLineFollows)
         [&] { return window.aiChatTranscript.getText().contains("\n\nYou: And LR-S?\n\nAI: "); }, 20000));
 }
 
+// An answer that is one 30,000-character "word": the shown window lays it out and paints it without
+// freezing (each step in the bound every exchange here gets), shows all of it, and answers the next
+// question.
+TEST_F(AIChatStandin, AnAnswerOfOneLongWordIsShownWholeAndThePageGoesOn)
+{
+    const std::string word(30000, 'R');
+    server.script("POST", "/api/v1/ai/chat/",
+                  standin::ScriptedAnswer::json(200, "{\"response\":\"" + word + "\"}"), 1);
+    window.aiQuestionBox.setText("hello", false);
+    window.aiSendButton.triggerClick();
+
+    ASSERT_TRUE(
+        testsupport::pumpUntilInTime([&] { return window.aiChatStatusLabel.getText() == "Ready"; }, 20000));
+    const auto shown =
+        window.aiChatTranscript.getText().fromFirstOccurrenceOf("You: hello\n\nAI: ", false, false);
+    EXPECT_EQ(shown.removeCharacters(" "), juce::String(word));
+    EXPECT_TRUE(window.aiSendButton.isEnabled());
+
+    window.aiQuestionBox.setText("And now?", false);
+    window.aiSendButton.triggerClick();
+    ASSERT_TRUE(testsupport::pumpUntilInTime(
+        [&] { return window.aiChatTranscript.getText().contains("You: And now?\n\nAI: Stand-in answer"); },
+        20000));
+}
+
 TEST_F(AIChatStandin, ASignedOutRequestShowsTheAuthenticationTextAsTheAnswer)
 {
     aitest::holdToken(window.loginUtilities, {});
@@ -102,5 +130,50 @@ TEST_F(AIChatStandin, TheFirstLayoutAfterSignInFetchesTheUsageAndLiftsARefusal)
 
     // The tests-list fetch runs on the API thread and logs: let it end before the capture does.
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !window.isThreadRunning(); }, 10000));
+}
+
+// Whatever the server sends for a chat question or the usage numbers, the chat ends on an answer or its
+// error text, the saved usage numbers stay, and the next question is answered.
+TEST_F(AIChatStandin, HostileAnswersEndOnTheErrorTextAndTheChatStaysUsable)
+{
+    // Numbers saved by an earlier run.
+    ASSERT_TRUE(window.aiAgent.fetchAIUsage());
+    const auto usageFile = AIUsage::getUsageFile();
+    ASSERT_TRUE(usageFile.existsAsFile());
+    const auto savedUsage = usageFile.loadFileAsString();
+    const auto chatRequests = [&] { return server.requestsTo("POST", "/api/v1/ai/chat/").size(); };
+
+    for (const auto& hostile : testsupport::hostileAnswers())
+    {
+        SCOPED_TRACE(hostile.what);
+        server.clearScripts();
+        server.script("POST", "/api/v1/ai/chat/", hostile.answer);
+        server.script("GET", "/api/v1/ai/chat/usage", hostile.answer);
+
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return window.aiSendButton.isEnabled(); }, 5000));
+        const auto questionsBefore = chatRequests();
+        window.aiQuestionBox.setText("hello", false);
+        window.aiSendButton.triggerClick();
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return chatRequests() > questionsBefore && window.aiChatStatusLabel.getText() == "Ready"; },
+            30000));
+        const auto transcript = window.aiChatTranscript.getText();
+        ASSERT_TRUE(transcript.contains("You: hello\n\nAI: "));
+        const auto shown = transcript.fromLastOccurrenceOf("You: hello\n\nAI: ", false, false);
+        // Only the answer with a "response" text is an answer; every other one shows the error text.
+        EXPECT_TRUE(shown.startsWith(juce::String(hostile.what) == "30 KB string field" ? "RRR" : "Error"))
+            << shown.substring(0, 200);
+
+        EXPECT_FALSE(window.aiAgent.fetchAIUsage());
+        EXPECT_EQ(usageFile.loadFileAsString(), savedUsage);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return window.aiSendButton.isEnabled(); }, 2000));
+    }
+
+    // Still usable: the next question is answered.
+    server.clearScripts();
+    window.aiQuestionBox.setText("And now?", false);
+    window.aiSendButton.triggerClick();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return window.aiChatTranscript.getText().contains("AI: Stand-in answer"); }, 20000));
 }
 } // namespace

@@ -18,4 +18,10 @@ bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
     }
     return true;
 }
+
+bool pumpUntilInTime(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    return pumpUntil(condition, timeoutMs) && juce::Time::getMillisecondCounter() < deadline;
+}
 } // namespace testsupport
