@@ -6,7 +6,7 @@
 #include "platform/RegularFileReader.h"
 #include "platform/TextFileReplacement.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/juce_events.h>
 
 namespace
 {
@@ -297,31 +297,9 @@ void AIAgent::postUsageUpdate() const
         });
 }
 
-juce::String AIAgent::enforceAILimits(juce::TextEditor* inputBox, juce::Button* sendButton,
-                                      juce::TextEditor* transcript)
+juce::String AIAgent::enforceAILimits() const
 {
     const auto message = getUsage().getRefusalMessage();
-
-    juce::MessageManager::callAsync(
-        [box = juce::Component::SafePointer<juce::TextEditor>(inputBox),
-         send = juce::Component::SafePointer<juce::Button>(sendButton),
-         history = juce::Component::SafePointer<juce::TextEditor>(transcript), message]
-        {
-            if (auto* editor = box.getComponent())
-            {
-                editor->setEnabled(false);
-                editor->setText(message, false);
-            }
-            if (auto* button = send.getComponent())
-                button->setEnabled(false);
-            if (auto* editor = history.getComponent())
-            {
-                editor->moveCaretToEnd();
-                editor->insertTextAtCaret("\n\nSystem: " + message);
-            }
-            juce::Logger::writeToLog("AI limits enforced - UI components disabled.");
-        });
-
     log("AI limits enforced: " + message);
     return message;
 }

@@ -9,12 +9,6 @@
 
 class LoginUtilities;
 
-namespace juce
-{
-class Button;
-class TextEditor;
-} // namespace juce
-
 // The client of the account server's AI endpoints: it sends a complete prompt (system context, every
 // reference document, the user's text) to the chat endpoint, reads the answer, and keeps the account's
 // AI usage numbers. One agent lives in MainComponent; the chat and the preset assistant call it from
@@ -64,10 +58,9 @@ public:
     AIUsage getUsage() const;
     void setUsage(const AIUsage& newUsage);
 
-    // Refuses a request on one AI panel: posts the refusal into its box, Send button and transcript
-    // (any may be null; each is skipped when it no longer exists by then). Returns the message.
-    juce::String enforceAILimits(juce::TextEditor* inputBox, juce::Button* sendButton,
-                                 juce::TextEditor* transcript);
+    // Refuses a request the usage numbers do not allow: logs the refusal and returns its message, which
+    // the panel that asked shows in place of an answer.
+    juce::String enforceAILimits() const;
 
     // Diagnostic: test numbers, then the usage update.
     void testUsageCallback();

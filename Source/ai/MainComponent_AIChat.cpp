@@ -2,6 +2,7 @@
 // every control change happens on the message thread.
 #include "ai/TranscriptText.h"
 #include "ui/MainComponent.h"
+#include "ui/ThemeColours.h"
 
 namespace
 {
@@ -26,35 +27,9 @@ void appendToTranscript(juce::TextEditor& transcript, const juce::String& text)
 
 void MainComponent::createAIAssistantPanel()
 {
-    addChildComponent(aiQuestionBox);
-    aiQuestionBox.setMultiLine(false, false);
-    aiQuestionBox.setReturnKeyStartsNewLine(false);
-    aiQuestionBox.setReadOnly(false);
-    aiQuestionBox.setScrollbarsShown(true);
-    aiQuestionBox.setCaretVisible(true);
-    aiQuestionBox.setPopupMenuEnabled(true);
-    aiQuestionBox.hintText = questionHintText;
-    aiQuestionBox.maxCharsPerLine = 95;
-    aiQuestionBox.referenceWidth = 600;
-    aiQuestionBox.referenceCharsPerLine = 95;
-    aiQuestionBox.addListener(this);
-
-    addChildComponent(aiSendButton);
-    aiSendButton.setButtonText("Send");
-    aiSendButton.setLookAndFeel(&pillButtonLookAndFeel);
-    aiSendButton.setColour(juce::TextButton::buttonColourId, juce::Colour(0xFFD00FF2));
-    aiSendButton.setColour(juce::TextButton::textColourOffId, juce::Colours::white);
-    aiSendButton.addListener(this);
-
-    addChildComponent(aiChatTranscript);
-    aiChatTranscript.setLookAndFeel(&aiResponseLookAndFeel);
-    aiChatTranscript.setMultiLine(true, true);
-    aiChatTranscript.setReturnKeyStartsNewLine(true);
-    aiChatTranscript.setReadOnly(true);
-    aiChatTranscript.setScrollbarsShown(true);
-    aiChatTranscript.setCaretVisible(false);
-    aiChatTranscript.setPopupMenuEnabled(true);
-    aiChatTranscript.setText(chatWelcomeText, false);
+    addAIQuestionBox(aiQuestionBox, questionHintText, 95, 600);
+    addPillButton(aiSendButton, "Send", ThemeColours::action);
+    addAITranscript(aiChatTranscript, chatWelcomeText);
 
     addChildComponent(aiChatStatusLabel);
     aiChatStatusLabel.setFont(juce::Font(16.0f));
@@ -103,7 +78,12 @@ void MainComponent::sendAnthropicRequest(const juce::String& question)
     const auto usage = aiAgent.getUsage();
     if (usage.isLimitReached())
     {
-        aiAgent.enforceAILimits(&aiQuestionBox, &aiSendButton, &aiChatTranscript);
+        postToUi(
+            [message = aiAgent.enforceAILimits()](MainComponent& component)
+            {
+                component.showAILimitRefusal(component.aiQuestionBox, component.aiSendButton,
+                                             &component.aiChatTranscript, message);
+            });
         chatRefusedByLimits = true;
         isChatProcessing = false;
         return;

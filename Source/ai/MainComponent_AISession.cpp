@@ -12,20 +12,9 @@ void MainComponent::dropAIChatAnswer()
 
 void MainComponent::dropAIPresetAnswer()
 {
-    {
-        const juce::ScopedLock lock(aiStateLock);
-        isAIProcessing = false;
-        isSecondPassActive = false;
-        isCurrentlyInFirstPass = false;
-    }
+    stopPresetPasses();
 
     generatorStatusLabel.setText({}, juce::dontSendNotification);
     presetAiStatusLabel.setText({}, juce::dontSendNotification);
-    for (auto* button : {&batchPresetsButton, &getStartedButton, &randomizeButton})
-        button->setEnabled(true);
-    if (!presetRefusedByLimits)
-    {
-        presetAiQuestionBox.setEnabled(true);
-        presetAiSendButton.setEnabled(true);
-    }
+    enablePresetPageControls();
 }

@@ -1,4 +1,4 @@
-// The AI usage line at the top right of the window, and the AI panels that a refusal disabled.
+// The AI usage line at the top right of the window, and the AI panels that the usage limits refuse.
 #include "ui/MainComponent.h"
 
 namespace
@@ -29,25 +29,38 @@ void MainComponent::updateAIUsageDisplay()
         restoreAIPanelsAfterRefusal();
 }
 
+void MainComponent::showAILimitRefusal(juce::TextEditor& questionBox, juce::Button& sendButton,
+                                       juce::TextEditor* transcript, const juce::String& message)
+{
+    questionBox.setEnabled(false);
+    questionBox.setText(message, false);
+    sendButton.setEnabled(false);
+    if (transcript != nullptr)
+    {
+        transcript->moveCaretToEnd();
+        transcript->insertTextAtCaret("\n\nSystem: " + message);
+    }
+    log("AI limits enforced - UI components disabled.");
+}
+
 void MainComponent::restoreAIPanelsAfterRefusal()
 {
     // Newer numbers allow requests again (a new month, a raised limit, a new sign-in): the panels that a
     // refusal disabled take questions again. Their boxes held the refusal message.
-    if (chatRefusedByLimits)
+    const auto takeQuestionsAgain =
+        [](bool& refused, juce::TextEditor& questionBox, juce::Button& sendButton, const char* logLine)
     {
-        chatRefusedByLimits = false;
-        aiQuestionBox.clear();
-        aiQuestionBox.setEnabled(true);
-        aiSendButton.setEnabled(true);
-        log("AI limits lifted - chat enabled again");
-    }
+        if (!refused)
+            return;
+        refused = false;
+        questionBox.clear();
+        questionBox.setEnabled(true);
+        sendButton.setEnabled(true);
+        log(logLine);
+    };
 
-    if (presetRefusedByLimits)
-    {
-        presetRefusedByLimits = false;
-        presetAiQuestionBox.clear();
-        presetAiQuestionBox.setEnabled(true);
-        presetAiSendButton.setEnabled(true);
-        log("AI limits lifted - preset assistant enabled again");
-    }
+    takeQuestionsAgain(chatRefusedByLimits, aiQuestionBox, aiSendButton,
+                       "AI limits lifted - chat enabled again");
+    takeQuestionsAgain(presetRefusedByLimits, presetAiQuestionBox, presetAiSendButton,
+                       "AI limits lifted - preset assistant enabled again");
 }

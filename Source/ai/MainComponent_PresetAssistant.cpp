@@ -9,6 +9,7 @@
 #include "generation/GeneratorPageTexts.h"
 #include "hearing/FilterResponseUtilities.h"
 #include "presets/PresetUtilities.h"
+#include "ui/ThemeColours.h"
 
 #include <atomic>
 
@@ -49,36 +50,9 @@ void MainComponent::sendPresetRequest()
 
 void MainComponent::createPresetAIAssistantPanel()
 {
-    addChildComponent(presetAiQuestionBox);
-    presetAiQuestionBox.setMultiLine(false, false);
-    presetAiQuestionBox.setReturnKeyStartsNewLine(false);
-    presetAiQuestionBox.setReadOnly(false);
-    presetAiQuestionBox.setScrollbarsShown(true);
-    presetAiQuestionBox.setCaretVisible(true);
-    presetAiQuestionBox.setPopupMenuEnabled(true);
-    presetAiQuestionBox.hintText = GeneratorPageTexts::promptBoxReset;
-    presetAiQuestionBox.repaint();
-    presetAiQuestionBox.maxCharsPerLine = 65;
-    presetAiQuestionBox.referenceWidth = 400;
-    presetAiQuestionBox.referenceCharsPerLine = 65;
-    presetAiQuestionBox.addListener(this);
-
-    addChildComponent(presetAiSendButton);
-    presetAiSendButton.setButtonText("Send");
-    presetAiSendButton.setLookAndFeel(&pillButtonLookAndFeel);
-    presetAiSendButton.addListener(this);
-    presetAiSendButton.setColour(juce::TextButton::buttonColourId, juce::Colour(0xFFD00FF2));
-    presetAiSendButton.setColour(juce::TextButton::textColourOffId, juce::Colours::white);
-
-    addChildComponent(presetAiTranscript);
-    presetAiTranscript.setLookAndFeel(&aiResponseLookAndFeel);
-    presetAiTranscript.setMultiLine(true, true);
-    presetAiTranscript.setReturnKeyStartsNewLine(true);
-    presetAiTranscript.setReadOnly(true);
-    presetAiTranscript.setScrollbarsShown(true);
-    presetAiTranscript.setCaretVisible(false);
-    presetAiTranscript.setPopupMenuEnabled(true);
-    presetAiTranscript.setText(firstWelcomeText, false);
+    addAIQuestionBox(presetAiQuestionBox, GeneratorPageTexts::promptBoxReset, 65, 400);
+    addPillButton(presetAiSendButton, "Send", ThemeColours::action);
+    addAITranscript(presetAiTranscript, firstWelcomeText);
 
     addChildComponent(presetAiStatusLabel);
     presetAiStatusLabel.setText({}, juce::dontSendNotification);
@@ -106,9 +80,14 @@ void MainComponent::startAIPresetGeneration(const juce::String& description, boo
         // The refusal line is written by the posted step that also stops the progress: steps posted
         // before it (the second pass's preparation, an animation step) cannot start it again or
         // rewrite the line away.
-        const auto message = aiAgent.enforceAILimits(&presetAiQuestionBox, &presetAiSendButton, nullptr);
-        postToUi([message, isFirstPass](MainComponent& component)
-                 { component.restorePresetPageAfterRefusal(message, isFirstPass); });
+        const auto message = aiAgent.enforceAILimits();
+        postToUi(
+            [message, isFirstPass](MainComponent& component)
+            {
+                component.showAILimitRefusal(component.presetAiQuestionBox, component.presetAiSendButton,
+                                             nullptr, message);
+                component.restorePresetPageAfterRefusal(message, isFirstPass);
+            });
         return;
     }
 
@@ -400,31 +379,12 @@ void MainComponent::resetAIPresetControls()
         button->setEnabled(true);
     if (!presetRefusedByLimits)
         presetAiSendButton.setEnabled(true);
-
-    bool secondPass = false;
-    {
-        const juce::ScopedLock lock(aiStateLock);
-        isAIProcessing = false;
-        secondPass = isSecondPassActive;
-    }
-
-    if (!secondPass)
-        postToUi(
-            [](MainComponent& component)
-            {
-                component.generatorStatusLabel.setText("Done", juce::dontSendNotification);
-                component.presetAiStatusLabel.setText({}, juce::dontSendNotification);
-            });
+    finishAIRequestProgress();
 }
 
 void MainComponent::showAIPresetFailure(const juce::String& message, bool isFirstPass)
 {
-    {
-        const juce::ScopedLock lock(aiStateLock);
-        isAIProcessing = false;
-        isSecondPassActive = false;
-        isCurrentlyInFirstPass = false;
-    }
+    stopPresetPasses();
 
     juce::String report = "\n\nSystem: " + message + "\n";
     if (isFirstPass)
@@ -439,24 +399,13 @@ void MainComponent::showAIPresetFailure(const juce::String& message, bool isFirs
     generatorStatusLabel.setText("Preset generation failed", juce::dontSendNotification);
     presetAiStatusLabel.setText({}, juce::dontSendNotification);
 
-    for (auto* button : {&batchPresetsButton, &getStartedButton, &randomizeButton})
-        button->setEnabled(true);
-    if (!presetRefusedByLimits)
-    {
-        presetAiSendButton.setEnabled(true);
-        presetAiQuestionBox.setEnabled(true);
-    }
+    enablePresetPageControls();
     log("Preset assistant request failed: " + message);
 }
 
 void MainComponent::restorePresetPageAfterRefusal(const juce::String& message, bool isFirstPass)
 {
-    {
-        const juce::ScopedLock lock(aiStateLock);
-        isAIProcessing = false;
-        isSecondPassActive = false;
-        isCurrentlyInFirstPass = false;
-    }
+    stopPresetPasses();
 
     // The limit notice is in the box; the rest of the page stays usable.
     presetRefusedByLimits = true;
@@ -480,6 +429,25 @@ void MainComponent::restorePresetPageAfterRefusal(const juce::String& message, b
     presetAiStatusLabel.setText({}, juce::dontSendNotification);
 }
 
+void MainComponent::stopPresetPasses()
+{
+    const juce::ScopedLock lock(aiStateLock);
+    isAIProcessing = false;
+    isSecondPassActive = false;
+    isCurrentlyInFirstPass = false;
+}
+
+void MainComponent::enablePresetPageControls()
+{
+    for (auto* button : {&batchPresetsButton, &getStartedButton, &randomizeButton})
+        button->setEnabled(true);
+    if (!presetRefusedByLimits)
+    {
+        presetAiQuestionBox.setEnabled(true);
+        presetAiSendButton.setEnabled(true);
+    }
+}
+
 void MainComponent::showPresetTranscript(const juce::String& text)
 {
     presetAiTranscript.setText(text, false);
@@ -487,7 +455,7 @@ void MainComponent::showPresetTranscript(const juce::String& text)
     AppState::getInstance().setPresetAIChatOutput(text);
 }
 
-void MainComponent::resetPresetAssistantUI()
+void MainComponent::clearPresetAssistantState(const juce::String& instructionsText)
 {
     {
         const juce::ScopedLock lock(aiStateLock);
@@ -500,9 +468,14 @@ void MainComponent::resetPresetAssistantUI()
     appState.setStatusText({});
     appState.setSelectedPresetText({});
     appState.setAIOutputText({});
-    appState.setInstructionsText({});
+    appState.setInstructionsText(instructionsText);
     appState.setStatusCallback({});
-    appState.setPresetGenerationStatus({});
+}
+
+void MainComponent::resetPresetAssistantUI()
+{
+    clearPresetAssistantState({});
+    AppState::getInstance().setPresetGenerationStatus({});
 
     generatorStatusLabel.setText({}, juce::dontSendNotification);
     currentPresetLabel.setText({}, juce::dontSendNotification);

@@ -193,11 +193,5 @@ void MainComponent::showAIPresetError(const juce::String& message)
     showPresetTranscript(presetAiTranscript.getText() + "\n\nSystem: " + message);
 
     // The page takes requests again.
-    for (auto* button : {&batchPresetsButton, &getStartedButton, &randomizeButton})
-        button->setEnabled(true);
-    if (!presetRefusedByLimits)
-    {
-        presetAiQuestionBox.setEnabled(true);
-        presetAiSendButton.setEnabled(true);
-    }
+    enablePresetPageControls();
 }

@@ -119,19 +119,7 @@ void MainComponent::resetPresetGeneratorPage()
         const juce::ScopedLock lock(batchPresetsLock);
         batchPresets.clear();
     }
-    {
-        const juce::ScopedLock lock(aiStateLock);
-        isSecondPassActive = false;
-        isCurrentlyInFirstPass = false;
-    }
-
-    auto& appState = AppState::getInstance();
-    appState.setPresetAIChatOutput({});
-    appState.setStatusText({});
-    appState.setSelectedPresetText({});
-    appState.setAIOutputText({});
-    appState.setInstructionsText(GeneratorPageTexts::instructions);
-    appState.setStatusCallback({});
+    clearPresetAssistantState(GeneratorPageTexts::instructions);
 
     currentPresetLabel.setText({}, juce::dontSendNotification);
     generatorStatusLabel.setText({}, juce::dontSendNotification);

@@ -400,6 +400,10 @@ public:
     // AI assistant (ai/)
     void createAIAssistantPanel();
     void createPresetAIAssistantPanel();
+    // The parts both AI panels are built of, added hidden (ai/MainComponent_AIPanels.cpp).
+    void addAIQuestionBox(AITextEntryBox& box, const juce::String& hint, int charsPerLine,
+                          int referenceWidth);
+    void addAITranscript(juce::TextEditor& transcript, const juce::String& welcome);
     void sendAIQuestion();
     void sendAnthropicRequest(const juce::String& question);
     void runAIChatRequest(const juce::String& question); // worker thread
@@ -408,6 +412,10 @@ public:
     // The answer of a request whose session ended: nothing of it is shown (ai/MainComponent_AISession.cpp).
     void dropAIChatAnswer();
     void dropAIPresetAnswer();
+    // A request the usage limits refused: the panel's box shows the message, it and its Send button are
+    // disabled, and the transcript (when given) gets the message (ai/MainComponent_AIUsage.cpp).
+    void showAILimitRefusal(juce::TextEditor& questionBox, juce::Button& sendButton,
+                            juce::TextEditor* transcript, const juce::String& message);
     void restoreAIPanelsAfterRefusal();
 
     // Preset assistant (ai/MainComponent_PresetAssistant.cpp, ai/MainComponent_PresetSecondPass.cpp)
@@ -415,12 +423,16 @@ public:
                                                const juce::StringArray& categories,
                                                const PresetAssistant::Catalogue& catalogue);
     void generateAIPresetFromDescription(const juce::String& description, bool isFirstPass); // worker
-    void finishAIRequestProgress();                                                          // worker
+    void finishAIRequestProgress();                                                          // any thread
     void applyAIPresetResult(const AIPresetResult& result);
     void storeAIPresetOutput(const juce::String& text, bool isFirstPass);
     void resetAIPresetControls();
     void showAIPresetFailure(const juce::String& message, bool isFirstPass);
     void restorePresetPageAfterRefusal(const juce::String& message, bool isFirstPass);
+    // No pass runs or waits any more (message thread).
+    void stopPresetPasses();
+    // The generator buttons take clicks again, and the assistant's box and Send unless the limits refused.
+    void enablePresetPageControls();
     bool decideSecondPass(const AIPresetResult& firstPass);
     void startSecondPass(const SecondPassRequest& request);
     void prepareSecondPassUI(const juce::String& transcriptText);
@@ -437,6 +449,9 @@ public:
     void startFilterResponseAnimation();
     void updateThinkingAnimation(const juce::String& progressText);
     void resetPresetAssistantUI();
+    // Ends a second pass that may be pending and clears the assistant's state texts, the instructions
+    // set to the given text; the page's own controls are the caller's.
+    void clearPresetAssistantState(const juce::String& instructionsText);
     void updateAIUsageDisplay();
 
     //==============================================================================
@@ -618,6 +633,8 @@ private:
     void createResponseGraph();
     void createSyncTestsPage();
     void createLogoutButton();
+    // Adds a hidden pill-shaped button with white text that reports its clicks to this component.
+    void addPillButton(juce::TextButton& button, const juce::String& text, juce::Colour colour);
     std::future<juce::String> startOpeningAudioDevice();
     void finishOpeningAudioDevice(std::future<juce::String>& opening);
     void closeAudioDevice();

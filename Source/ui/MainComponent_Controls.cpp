@@ -247,12 +247,7 @@ void MainComponent::createSyncTestsPage()
     testsTable.setColour(juce::ListBox::backgroundColourId, juce::Colour(0xB20C0213));
     testsTable.updateContent();
 
-    addChildComponent(sendResultsButton);
-    sendResultsButton.setButtonText("Send Results to KAVO Studio");
-    sendResultsButton.setLookAndFeel(&pillButtonLookAndFeel);
-    sendResultsButton.addListener(this);
-    sendResultsButton.setColour(juce::TextButton::buttonColourId, ThemeColours::action);
-    sendResultsButton.setColour(juce::TextButton::textColourOffId, juce::Colours::white);
+    addPillButton(sendResultsButton, "Send Results to KAVO Studio", ThemeColours::action);
 
     addChildComponent(exportConsentLabel);
     configureLabel(exportConsentLabel,
@@ -265,10 +260,15 @@ void MainComponent::createSyncTestsPage()
 
 void MainComponent::createLogoutButton()
 {
-    addChildComponent(logoutButton);
-    logoutButton.setButtonText("Logout");
-    logoutButton.setLookAndFeel(&pillButtonLookAndFeel);
-    logoutButton.addListener(this);
-    logoutButton.setColour(juce::TextButton::buttonColourId, juce::Colour(0xFF666666));
-    logoutButton.setColour(juce::TextButton::textColourOffId, juce::Colours::white);
+    addPillButton(logoutButton, "Logout", juce::Colour(0xFF666666));
+}
+
+void MainComponent::addPillButton(juce::TextButton& button, const juce::String& text, juce::Colour colour)
+{
+    addChildComponent(button);
+    button.setButtonText(text);
+    button.setLookAndFeel(&pillButtonLookAndFeel);
+    button.addListener(this);
+    button.setColour(juce::TextButton::buttonColourId, colour);
+    button.setColour(juce::TextButton::textColourOffId, juce::Colours::white);
 }
