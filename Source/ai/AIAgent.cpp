@@ -1,5 +1,6 @@
 #include "ai/AIAgent.h"
 
+#include "account/ApiRequest.h"
 #include "account/LoginUtilities.h"
 #include "ai/AIReferenceManager.h"
 #include "platform/PlatformPaths.h"
@@ -15,50 +16,6 @@ void log(const juce::String& line)
     juce::Logger::writeToLog(line);
 }
 
-// A JSON string literal as RFC 8259 asks: quotes, backslashes and control characters escaped, every
-// other character written as UTF-8.
-juce::String quotedJsonString(const juce::String& text)
-{
-    juce::String result;
-    result.preallocateBytes(text.getNumBytesAsUTF8() + 16);
-    result << '"';
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        switch (c)
-        {
-            case '"':
-                result << "\\\"";
-                break;
-            case '\\':
-                result << "\\\\";
-                break;
-            case '\n':
-                result << "\\n";
-                break;
-            case '\r':
-                result << "\\r";
-                break;
-            case '\t':
-                result << "\\t";
-                break;
-            case '\b':
-                result << "\\b";
-                break;
-            case '\f':
-                result << "\\f";
-                break;
-            default:
-                if (c < 0x20)
-                    result << "\\u" << juce::String::toHexString((int) c).paddedLeft('0', 4);
-                else
-                    result << juce::String::charToString(c);
-                break;
-        }
-    }
-    result << '"';
-    return result;
-}
 // Prompts leave the computer: a folder inside the home folder is named from "~", so the user's account
 // name is not sent with every request.
 juce::String withHomeAsTilde(const juce::File& folder)
@@ -169,7 +126,7 @@ juce::String AIAgent::formatQueryWithReferences(const juce::String& userText)
 
 juce::String AIAgent::buildChatRequestBody(const juce::String& prompt)
 {
-    return "{\r\n  \"query\": " + quotedJsonString(prompt) + "\r\n}";
+    return "{\r\n  \"query\": " + account::jsonString(prompt) + "\r\n}";
 }
 
 juce::String AIAgent::getAuthToken() const
