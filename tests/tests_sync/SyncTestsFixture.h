@@ -57,8 +57,11 @@ public:
         testsupport::pumpMessages(20);
         if (window().dataExportNoticeDialog == nullptr)
             return false;
+        const auto shownBefore = statusLines().size();
         window().dataExportNoticeDialog->agreeButton.triggerClick();
-        testsupport::pumpMessages(20); // the notice posts its answer
+        // The notice posts its answer, which starts the run with its first status line: wait for that
+        // rather than for a fixed time, which a loaded machine (or Wine) can outlast.
+        testsupport::pumpUntil([&] { return statusLines().size() > shownBefore; }, 10000);
         return waitForIdle();
     }
 

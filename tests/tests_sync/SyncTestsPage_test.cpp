@@ -163,9 +163,10 @@ TEST_F(SyncTestsPage, SendResultsAsksForConsentAndCancelLeavesThePageUsable)
     EXPECT_TRUE(window.sendResultsButton.isEnabled()) << "the button stays usable while the notice is open";
 
     notice.cancelButton.triggerClick();
-    testsupport::pumpMessages(20);
-    EXPECT_EQ(notice.getParentComponent(), nullptr);
-    EXPECT_EQ(status(), "");
+    // The notice leaves and posts its answer: a loaded machine may take more than a few milliseconds.
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return notice.getParentComponent() == nullptr && status().isEmpty(); }, 5000))
+        << status();
     EXPECT_TRUE(window.sendResultsButton.isEnabled());
     EXPECT_FALSE(window.isThreadRunning());
 }
