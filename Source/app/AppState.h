@@ -6,6 +6,7 @@
 #include "app/ProfileScanCache.h"
 #include "hearing/FilterResponse.h"
 #include "hearing/HearingProfileData.h"
+#include "hearing/HearingProfileUtilities.h"
 #include "presets/PresetParameters.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -117,6 +118,12 @@ public:
     // "drive_value" of the first node whose "profile_path" equals the text exactly; 0 otherwise.
     float getProfileDriveValue(const juce::String& profilePath) const;
     juce::ValueTree getHearingProfilesTree();
+
+    // What a profile analysis takes from the state: the reference curve and the four categories'
+    // factory limiter presets, read in one hold of the lock.
+    HearingProfileUtilities::AnalysisInputs getProfileAnalysisInputs() const;
+    // The "limiter" preset found for the name, with its "lim_drive" text.
+    HearingProfileUtilities::LimiterPreset getLimiterPreset(const juce::String& presetName) const;
 
     //==============================================================================================
     // Active hearing-profile selection: root properties "active_profile1" (the user's profile),

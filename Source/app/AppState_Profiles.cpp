@@ -220,11 +220,12 @@ void AppState::initHearingProfileState()
 
     log("Found " + juce::String(files.size()) + " hearing profile files");
 
-    // Analyse outside the lock (the analysis reads the state itself, briefly), then swap the whole list
+    // Analyse outside the lock, with the state's inputs read once, then swap the whole list
     // and choose the profiles in one hold, so readers never see a partial list or stale selections. A file
     // the last scan analysed, unchanged and with unchanged inputs, is taken from the cache: its node, and
     // its lines logged again.
     const auto inputsVersion = analysisInputsVersion.load();
+    const auto analysisInputs = getProfileAnalysisInputs();
     std::vector<juce::ValueTree> nodes;
     nodes.reserve((size_t) files.size());
     ProfileScanCache::Entries scanned;
@@ -253,8 +254,8 @@ void AppState::initHearingProfileState()
         }
 
         ProfileScanCache::Entry entry;
-        const auto profile =
-            HearingProfileUtilities::processHearingProfile(file, {}, nullptr, &entry.loggedLines);
+        const auto profile = HearingProfileUtilities::processHearingProfile(file, {}, nullptr, analysisInputs,
+                                                                            &entry.loggedLines);
         entry.node =
             makeHearingProfileNode(stamp.has_value() ? stamp->modifiedMs() : 0, profile, &entry.loggedLines);
         logAddedProfile(profile, &entry.loggedLines);
@@ -280,6 +281,24 @@ void AppState::initHearingProfileState()
     log("Hearing profile state initialization complete: " + juce::String(list.getNumChildren()) +
         " total profiles");
     updateProfileSelections();
+}
+
+HearingProfileUtilities::AnalysisInputs AppState::getProfileAnalysisInputs() const
+{
+    const juce::ScopedLock lock(stateLock);
+    HearingProfileUtilities::AnalysisInputs inputs;
+    inputs.referenceCurve = getReferenceCurve();
+    for (int category = 1; category <= (int) inputs.limiterPresets.size(); ++category)
+        inputs.limiterPresets[(size_t) (category - 1)] =
+            getLimiterPreset(HearingProfileUtilities::getLimiterPresetName(category));
+    return inputs;
+}
+
+HearingProfileUtilities::LimiterPreset AppState::getLimiterPreset(const juce::String& presetName) const
+{
+    const juce::ScopedLock lock(stateLock);
+    const auto name = findPresetNameInCategory("limiter", presetName, {});
+    return {name, name.isEmpty() ? juce::String() : getPresetParameter("limiter", name, "lim_drive")};
 }
 
 int AppState::findHearingProfileIndex(const juce::String& profileId) const

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -116,7 +117,8 @@ juce::String joinLines(const juce::StringArray& lines)
     return lines.joinIntoString("\n");
 }
 // What readProfile does, with its lines going to `log`.
-HearingProfileData readAndAnalyse(const juce::File& profileFile, const LineLog& out)
+HearingProfileData readAndAnalyse(const juce::File& profileFile, const juce::var& reference,
+                                  const LineLog& out)
 {
     HearingProfileData data;
 
@@ -164,7 +166,6 @@ HearingProfileData readAndAnalyse(const juce::File& profileFile, const LineLog& 
                       " frequency points from CSV file with ", juce::String(numLines),
                       " total lines (skipped ", juce::String(1), " header lines)"));
 
-    const auto reference = AppState::getInstance().getReferenceCurve();
     if (const auto* levels = reference.getArray(); levels != nullptr && !levels->isEmpty())
     {
         const int numPaired = juce::jmin(numRows, levels->size());
@@ -245,25 +246,27 @@ int categoryOfReading(const HearingProfileData& reading, const LineLog& out)
     return category;
 }
 
-// What calculateDriveValue does, with its lines going to `out`.
-float driveValueFor(int category, float criticalRangeLoss, juce::String* report, const LineLog& out)
+// What calculateDriveValue does with the category's limiter preset, its lines going to `out`.
+float driveValueFor(int category, float criticalRangeLoss,
+                    const HearingProfileUtilities::LimiterPreset& preset, juce::String* report,
+                    const LineLog& out)
 {
     const auto& row = rowForCategory(category);
     const juce::String folder = row.folder;
-    const auto limiterPresetName = folder + "/" + juce::String(category) + "_" + "Zeros_SizeIn";
-    out(LogText::join("Looking for limiter preset: ", limiterPresetName));
+    out(LogText::join("Looking for limiter preset: ",
+                      HearingProfileUtilities::getLimiterPresetName(category)));
 
-    auto& state = AppState::getInstance();
-    const auto foundName = state.findPresetNameInCategory("limiter", limiterPresetName, {});
+    const auto& foundName = preset.name;
     out(LogText::join("Using limiter category directory: ", folder));
     if (foundName.isEmpty())
     {
-        out(LogText::join("FATAL ERROR: Could not find the required limiter preset: ", limiterPresetName));
+        out(LogText::join("FATAL ERROR: Could not find the required limiter preset: ",
+                          HearingProfileUtilities::getLimiterPresetName(category)));
         return 0.0f;
     }
 
     out(LogText::join("Found limiter preset: ", foundName));
-    const auto driveText = state.getPresetParameter("limiter", foundName, "lim_drive");
+    const auto& driveText = preset.driveText;
     if (driveText.isEmpty())
     {
         out(LogText::join("FATAL ERROR: Selected preset '", foundName, "' does not have a drive parameter"));
@@ -301,7 +304,13 @@ float driveValueFor(int category, float criticalRangeLoss, juce::String* report,
 
 HearingProfileData HearingProfileUtilities::readProfile(const juce::File& profileFile)
 {
-    return readAndAnalyse(profileFile, LineLog(nullptr));
+    return readProfile(profileFile, AppState::getInstance().getReferenceCurve());
+}
+
+HearingProfileData HearingProfileUtilities::readProfile(const juce::File& profileFile,
+                                                        const juce::var& referenceCurve)
+{
+    return readAndAnalyse(profileFile, referenceCurve, LineLog(nullptr));
 }
 
 float HearingProfileUtilities::calculateMedian(juce::Array<float>& values)
@@ -335,6 +344,11 @@ juce::String HearingProfileUtilities::getLimiterCategoryDir(int category)
     return rowForCategory(category).folder;
 }
 
+juce::String HearingProfileUtilities::getLimiterPresetName(int category)
+{
+    return getLimiterCategoryDir(category) + "/" + juce::String(category) + "_" + "Zeros_SizeIn";
+}
+
 int HearingProfileUtilities::calculateLimiterCategory(const juce::File& profileFile)
 {
     return categoryOfReading(readProfile(profileFile), LineLog(nullptr));
@@ -344,7 +358,15 @@ float HearingProfileUtilities::calculateDriveValue(int category, const juce::Str
                                                    float /*fallbackDrive*/, float criticalRangeLoss,
                                                    juce::String* report)
 {
-    return driveValueFor(category, criticalRangeLoss, report, LineLog(nullptr));
+    return calculateDriveValue(category, criticalRangeLoss,
+                               AppState::getInstance().getLimiterPreset(getLimiterPresetName(category)),
+                               report);
+}
+
+float HearingProfileUtilities::calculateDriveValue(int category, float criticalRangeLoss,
+                                                   const LimiterPreset& limiterPreset, juce::String* report)
+{
+    return driveValueFor(category, criticalRangeLoss, limiterPreset, report, LineLog(nullptr));
 }
 
 juce::String HearingProfileUtilities::getProfilePathForFile(const juce::File& profileFile)
@@ -370,13 +392,22 @@ HearingProfileUtilities::processHearingProfile(const juce::File& profileFile, co
                                                std::function<void(const juce::String&)> progressCallback,
                                                juce::StringArray* loggedLines)
 {
+    return processHearingProfile(profileFile, displayName, std::move(progressCallback),
+                                 AppState::getInstance().getProfileAnalysisInputs(), loggedLines);
+}
+
+HearingProfileData
+HearingProfileUtilities::processHearingProfile(const juce::File& profileFile, const juce::String& displayName,
+                                               std::function<void(const juce::String&)> progressCallback,
+                                               const AnalysisInputs& inputs, juce::StringArray* loggedLines)
+{
     const LineLog out(loggedLines);
     out(LogText::join("Processing hearing profile: ", profileFile.getFullPathName()));
     if (progressCallback)
         progressCallback("Analyzing hearing profile...");
 
     juce::StringArray readingLines;
-    auto profile = readAndAnalyse(profileFile, LineLog(&readingLines));
+    auto profile = readAndAnalyse(profileFile, inputs.referenceCurve, LineLog(&readingLines));
     if (loggedLines != nullptr)
         loggedLines->addArray(readingLines);
     profile.name = displayName.isNotEmpty() ? displayName : profileFile.getFileNameWithoutExtension();
@@ -400,7 +431,8 @@ HearingProfileUtilities::processHearingProfile(const juce::File& profileFile, co
 
     juce::String report;
     profile.driveValue =
-        driveValueFor(profile.limiterCategory, profile.medianLossCriticalRange, &report, out);
+        driveValueFor(profile.limiterCategory, profile.medianLossCriticalRange,
+                      inputs.limiterPresets[(size_t) (profile.limiterCategory - 1)], &report, out);
     profile.driveAnalysisDetails = report;
 
     if (progressCallback)

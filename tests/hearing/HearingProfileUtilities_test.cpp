@@ -206,6 +206,35 @@ TEST_F(HearingProfileAnalysis, MissingReferenceCurveLeavesLossesEmpty)
     EXPECT_EQ(profile.avgLoss, 0.0f);
 }
 
+// The state's inputs, taken once, give the same analysis without the state: emptied afterwards, it
+// changes nothing, and inputs of the caller's own choosing are the ones used.
+TEST_F(HearingProfileAnalysis, AnalysisWithHandedInInputsReadsNothingFromTheState)
+{
+    const auto file = writeProfile("User/Default/given.csv", makeProfileCsv(referenceRows(12.0, 12.0)));
+    const auto inputs = AppState::getInstance().getProfileAnalysisInputs();
+    const auto fromState = HearingProfileUtilities::processHearingProfile(file, {}, nullptr);
+
+    ScopedProfileStateReset::reset();
+    AppState::getInstance().setReferenceCurve({});
+    juce::StringArray lines;
+    const auto given = HearingProfileUtilities::processHearingProfile(file, {}, nullptr, inputs, &lines);
+    AppState::getInstance().loadReferenceCurve();
+
+    EXPECT_EQ(given.limiterCategory, 2);
+    EXPECT_EQ(given.medianLossCriticalRange, fromState.medianLossCriticalRange);
+    EXPECT_EQ(given.driveValue, fromState.driveValue);
+    EXPECT_EQ(given.driveAnalysisDetails, fromState.driveAnalysisDetails);
+    EXPECT_TRUE(lines.contains("Found limiter preset: 4-7dBCorr/2_Zeros_SizeIn"));
+
+    auto ownInputs = inputs;
+    ownInputs.limiterPresets[1] = {"4-7dBCorr/2_Zeros_SizeIn", "9.5"};
+    EXPECT_FLOAT_EQ(HearingProfileUtilities::processHearingProfile(file, {}, nullptr, ownInputs).driveValue,
+                    9.5f);
+    ownInputs.limiterPresets[1] = {};
+    EXPECT_EQ(HearingProfileUtilities::processHearingProfile(file, {}, nullptr, ownInputs).driveValue, 0.0f);
+    EXPECT_TRUE(HearingProfileUtilities::readProfile(file, {}).leftHearingLossData.isEmpty());
+}
+
 TEST_F(HearingProfileAnalysis, MissingFileGivesDefaultRecordButProcessingStillNamesIt)
 {
     LogCapture log;
