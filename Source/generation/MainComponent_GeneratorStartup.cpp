@@ -1,5 +1,5 @@
 // Preset generator start-up: the preset store, the process-wide filter-response callback and the feed
-// of computed responses into the page's graph.
+// of computed responses, through the latest-response model, into the page's graph.
 #include "ui/MainComponent.h"
 
 #include "app/AppState.h"
@@ -7,8 +7,6 @@
 #include "presets/FactoryPresetCatalog.h"
 
 #include <algorithm>
-
-juce::Component::SafePointer<MainComponent> MainComponent::filterCallbackInstance;
 
 namespace
 {
@@ -30,44 +28,6 @@ juce::String describeRange(const std::vector<float>& values)
     return juce::String(*low) + " to " + juce::String(*high) + " dB";
 }
 
-// The window that shows responses: the registered one, else the one found through the focus or the
-// desktop (which is then remembered). Message thread only.
-MainComponent* findResponseTarget()
-{
-    if (auto* registered = MainComponent::filterCallbackInstance.getComponent())
-        return registered;
-
-    MainComponent* found = nullptr;
-    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
-    {
-        found = dynamic_cast<MainComponent*>(focused->getTopLevelComponent());
-        if (found != nullptr)
-            log("Found MainComponent via focused component");
-    }
-
-    if (found == nullptr)
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents() && found == nullptr; ++i)
-        {
-            auto* topLevel = desktop.getComponent(i);
-            found = dynamic_cast<MainComponent*>(topLevel);
-            if (found == nullptr && topLevel != nullptr)
-                for (auto* child : topLevel->getChildren())
-                    if ((found = dynamic_cast<MainComponent*>(child)) != nullptr)
-                        break;
-        }
-        if (found != nullptr)
-            log("Found MainComponent via desktop components");
-    }
-
-    if (found != nullptr)
-    {
-        MainComponent::filterCallbackInstance = found;
-        log("Cached MainComponent instance for future callbacks");
-    }
-    return found;
-}
 } // namespace
 
 void MainComponent::initializeSubpresetCache()
@@ -107,14 +67,28 @@ void MainComponent::installFilterResponseCallback()
 
 void MainComponent::registerForFilterResponseCallback()
 {
-    filterCallbackInstance = this;
+    latestFilterResponse().addListener(this);
     log("MainComponent instance registered for filter response callback");
+}
+
+LatestFilterResponse& MainComponent::latestFilterResponse()
+{
+    // Outlives every window: each one stops listening in its destructor.
+    static LatestFilterResponse latest;
+    return latest;
+}
+
+void MainComponent::latestFilterResponseChanged(const FilterResponse& response)
+{
+    updateFilterResponseGraph(response);
+    filterResponseGraph.repaint();
+    log("Filter response graph updated via callback (on main thread)");
 }
 
 void MainComponent::filterResponseUpdateCallback(const KAVOFilterProcessor::FilterResponse& response)
 {
-    // Any thread, possibly with AppState's lock held: log, post a copy and return. The window is
-    // looked up on the message thread, through a safe pointer, when the copy arrives.
+    // Any thread, possibly with AppState's lock held: log, post a copy and return. The copy becomes the
+    // latest response on the message thread, where the open window listens for it.
     log("Filter response callback triggered with " + juce::String((int) response.frequencies.size()) +
         " points");
     log("======== COMPLETE FREQUENCY ARRAY IN CALLBACK ========");
@@ -125,16 +99,13 @@ void MainComponent::filterResponseUpdateCallback(const KAVOFilterProcessor::Filt
     juce::MessageManager::callAsync(
         [response]
         {
-            auto* target = findResponseTarget();
-            if (target == nullptr)
+            auto& latest = latestFilterResponse();
+            if (!latest.hasListeners())
             {
                 log("ERROR: Could not find MainComponent instance for filter response callback");
                 return;
             }
-
-            target->updateFilterResponseGraph(response);
-            target->filterResponseGraph.repaint();
-            log("Filter response graph updated via callback (on main thread)");
+            latest.set(response);
         });
 
     log("Filter response update scheduled on main thread");

@@ -107,6 +107,7 @@ MainComponent::MainComponent() : juce::Thread("API Thread"), apiBaseUrl(AppConst
 MainComponent::~MainComponent()
 {
     stopTimer();
+    latestFilterResponse().removeListener(this);
 
     // An open migration window would otherwise be deleted by the framework's shutdown, after this
     // window and the look-and-feels are gone. Deleting it ends its modal state.

@@ -8,6 +8,7 @@
 #include "generation/BatchPresetEntry.h"
 #include "generation/RandomizedPresetJob.h"
 #include "hearing/KAVOFilterProcessor.h"
+#include "hearing/LatestFilterResponse.h"
 #include "hearing/SimpleFilterResponseGraph.h"
 #include "presets/PresetParameters.h"
 #include "ui/AIResponseLookAndFeel.h"
@@ -68,7 +69,8 @@ class MainComponent : public juce::Component,
                       public juce::Thread,
                       public juce::ValueTree::Listener,
                       public juce::Timer,
-                      public juce::TableListBoxModel
+                      public juce::TableListBoxModel,
+                      private LatestFilterResponse::Listener
 {
 public:
     enum View : int
@@ -593,8 +595,10 @@ public:
     juce::CriticalSection batchSummaryLock;
     // Guards batchPresets: the batch worker fills it while jobs, Cancel and the page read or empty it.
     mutable juce::CriticalSection batchPresetsLock;
-    // The component the process-wide filter-response callback updates (message thread only).
-    static juce::Component::SafePointer<MainComponent> filterCallbackInstance;
+    // What the process-wide filter-response callback hands over; the window listens to it while it
+    // exists (message thread only).
+    static LatestFilterResponse& latestFilterResponse();
+    void latestFilterResponseChanged(const FilterResponse& response) override;
 
     // AI assistant; the progress state is guarded by aiStateLock. Each panel has its own processing
     // flag and clears only its own: isChatProcessing for the chat, isAIProcessing for the preset assistant.

@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 #include "hearing/FilterResponseUtilities.h"
 #include "support/HearingProfileFiles.h"
+#include "support/LogCapture.h"
 #include "support/MainComponentHarness.h"
 #include "support/MessagePump.h"
 
@@ -29,17 +30,30 @@ TEST(ResponseGraphFeed, AResponseComputedOnAWorkerReachesTheWindowsGraph)
     EXPECT_TRUE(window.filterResponseGraph.isVisible());
 }
 
-TEST(ResponseGraphFeed, AResponseArrivingAfterTheWindowClosedIsDropped)
+// A response that arrives with no window open is dropped with the error line; the window of the next
+// start shows the responses sent after it opened, and a closed window is never touched.
+TEST(ResponseGraphFeed, AResponseArrivingAfterTheWindowClosedIsDroppedAndTheNextWindowGetsTheNextOne)
 {
     KAVOFilterProcessor::FilterResponse response;
     response.frequencies = {100.0f, 1000.0f};
     response.leftMagnitudes = {1.0f, 2.0f};
     response.rightMagnitudes = {1.0f, 2.0f};
 
-    {
-        testsupport::MainComponentHarness harness;
-        MainComponent::filterResponseUpdateCallback(response);
-    }
+    testsupport::MainComponentHarness harness;
+    testsupport::LogCapture log;
+    MainComponent::filterResponseUpdateCallback(response);
+    harness.destroyComponent();
     testsupport::pumpMessages(50); // AddressSanitizer watches for a touch of the deleted window
+    EXPECT_EQ(log.count("ERROR: Could not find MainComponent instance for filter response callback"), 1);
+
+    harness.restartComponent();
+    harness.show(true, MainComponent::PresetGenerator);
+    auto& window = harness.component();
+    EXPECT_TRUE(window.filterResponseGraph.getDisplayedResponse().frequencies.empty());
+
+    MainComponent::filterResponseUpdateCallback(response);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return window.filterResponseGraph.getDisplayedResponse().frequencies.size() == 2; }, 3000));
+    EXPECT_TRUE(log.contains("Filter response graph updated via callback (on main thread)"));
 }
 } // namespace
