@@ -15,10 +15,12 @@ juce::String valueOr(const PresetParameters& parameters, const juce::String& key
 // Band-group key suffixes in their fixed order.
 const std::array<const char*, KAVOFilterSolver::numBandGroups> bandGroupNames{"ref",  "htb",  "ms_m", "ms_s",
                                                                               "lr_p", "lr_l", "lr_r", "cr"};
-} // namespace
 
-bool FilterResponseUtilities::readParameterArray(const PresetParameters& parameters, const juce::String& key,
-                                                 double* values, int n)
+// The key's value as a comma list (at most n numbers), else every element key, all underscore keys
+// first; elementKey names element i in either style.
+template <typename ElementKey>
+bool readNumbers(const PresetParameters& parameters, const juce::String& key, double* values, int n,
+                 ElementKey elementKey)
 {
     const auto whole = parameters.find(key);
     if (whole != parameters.end())
@@ -36,9 +38,7 @@ bool FilterResponseUtilities::readParameterArray(const PresetParameters& paramet
     {
         for (int i = 0; i < n; ++i)
         {
-            const auto elementKey =
-                underscore ? key + "_" + juce::String(i) : key + "[" + juce::String(i) + "]";
-            const auto element = parameters.find(elementKey);
+            const auto element = parameters.find(elementKey(i, underscore));
             if (element != parameters.end())
             {
                 values[i] = parametervalue::toNumber(element->second);
@@ -48,42 +48,28 @@ bool FilterResponseUtilities::readParameterArray(const PresetParameters& paramet
     }
     return found;
 }
+} // namespace
+
+bool FilterResponseUtilities::readParameterArray(const PresetParameters& parameters, const juce::String& key,
+                                                 double* values, int n)
+{
+    return readNumbers(parameters, key, values, n,
+                       [&key](int i, bool underscore) {
+                           return underscore ? key + "_" + juce::String(i)
+                                             : key + "[" + juce::String(i) + "]";
+                       });
+}
 
 bool FilterResponseUtilities::readBandParamArray(const PresetParameters& parameters, const juce::String& key,
                                                  double* values)
 {
     constexpr int numBands = 6, numValues = 3;
-    const auto whole = parameters.find(key);
-    if (whole != parameters.end())
-    {
-        juce::StringArray tokens;
-        tokens.addTokens(whole->second, ",", {});
-        const int count = std::min(tokens.size(), numBands * numValues);
-        for (int i = 0; i < count; ++i)
-            values[i] = parametervalue::toNumber(tokens[i]);
-        return tokens.size() > 0;
-    }
-
-    bool found = false;
-    for (const bool underscore : {true, false})
-    {
-        for (int b = 0; b < numBands; ++b)
-        {
-            for (int p = 0; p < numValues; ++p)
-            {
-                const auto elementKey = underscore
-                                            ? key + "_" + juce::String(b) + "_" + juce::String(p)
-                                            : key + "[" + juce::String(b) + "][" + juce::String(p) + "]";
-                const auto element = parameters.find(elementKey);
-                if (element != parameters.end())
-                {
-                    values[numValues * b + p] = parametervalue::toNumber(element->second);
-                    found = true;
-                }
-            }
-        }
-    }
-    return found;
+    return readNumbers(parameters, key, values, numBands * numValues,
+                       [&key](int i, bool underscore)
+                       {
+                           const auto b = juce::String(i / numValues), p = juce::String(i % numValues);
+                           return underscore ? key + "_" + b + "_" + p : key + "[" + b + "][" + p + "]";
+                       });
 }
 
 std::array<bool, FilterResponseUtilities::numBandArrays>
