@@ -79,9 +79,10 @@ void logCalculationStart(const juce::String& profilePath1, const juce::String& p
 
 // Both profiles' data; profile 1's stands in for an incomplete profile 2. Nothing without profile 1.
 std::optional<std::pair<HearingProfileData, HearingProfileData>>
-lookUpProfiles(const AppState& state, const juce::String& profilePath1, const juce::String& profilePath2)
+lookUpProfiles(const FilterResponseUtilities::ProfileLookup& lookUpProfile, const juce::String& profilePath1,
+               const juce::String& profilePath2)
 {
-    const auto profile1 = state.getHearingProfileData(profilePath1);
+    const auto profile1 = lookUpProfile(profilePath1);
     if (!isComplete(profile1))
     {
         log("ERROR: Profile data is empty or incomplete for first profile: " + profilePath1);
@@ -89,7 +90,7 @@ lookUpProfiles(const AppState& state, const juce::String& profilePath1, const ju
     }
     log("First profile data retrieved successfully from AppState");
 
-    auto profile2 = state.getHearingProfileData(profilePath2);
+    auto profile2 = lookUpProfile(profilePath2);
     if (isComplete(profile2))
     {
         log("Second profile data retrieved successfully from AppState");
@@ -152,6 +153,21 @@ void FilterResponseUtilities::setGlobalFilterResponseCallback(FilterResponseCall
     s_globalFilterResponseCallback = std::move(callback);
 }
 
+std::optional<FilterResponseUtilities::Computation> FilterResponseUtilities::calculateFilterResponse(
+    const ProfileLookup& lookUpProfile, const juce::String& profilePath1, const juce::String& profilePath2,
+    const PresetParameters& parameters)
+{
+    logCalculationStart(profilePath1, profilePath2, parameters);
+    const auto profiles = lookUpProfiles(lookUpProfile, profilePath1, profilePath2);
+    if (!profiles.has_value())
+        return std::nullopt;
+
+    auto computation =
+        computeFilterResponse(profiles->first, profiles->second, parameters, profilePath1, profilePath2);
+    logComputation(computation);
+    return computation;
+}
+
 void FilterResponseUtilities::calculateAndOutputFilterResponse(const juce::String& profilePath1,
                                                                const juce::String& profilePath2,
                                                                const PresetParameters& parameters,
@@ -163,23 +179,21 @@ void FilterResponseUtilities::calculateAndOutputFilterResponse(const juce::Strin
     // data point and the callback all belong to this computation.
     const juce::ScopedLock oneAtATime(state.getLock());
 
-    logCalculationStart(profilePath1, profilePath2, parameters);
-    const auto profiles = lookUpProfiles(state, profilePath1, profilePath2);
-    if (!profiles.has_value())
+    const auto lookUpProfile = [&state](const juce::String& profileId)
+    { return state.getHearingProfileData(profileId); };
+    const auto computation = calculateFilterResponse(lookUpProfile, profilePath1, profilePath2, parameters);
+    if (!computation.has_value())
         return;
 
-    const auto computation =
-        computeFilterResponse(profiles->first, profiles->second, parameters, profilePath1, profilePath2);
-    logComputation(computation);
-
-    const auto& response = computation.response;
+    const auto& response = computation->response;
     log("Storing filter response in AppState with " + juce::String((int) response.frequencies.size()) +
         " points");
     state.setFilterResponse(response);
 
     log("Capturing filter data with profile paths: " + profilePath1 + " and " + profilePath2);
-    captureFilterDataForPreset(profilePath1, profilePath2, valueOr(computation.values, "preset_name", {}),
-                               valueOr(computation.values, "preset_description", {}), computation.values);
+    captureFilterDataForPreset(lookUpProfile, response, profilePath1, profilePath2,
+                               valueOr(computation->values, "preset_name", {}),
+                               valueOr(computation->values, "preset_description", {}), computation->values);
 
     deliver(response, callback);
     log("======== FILTER RESPONSE CALCULATION COMPLETE (DUAL PROFILES) ========");

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Computes a preset's correction response from two hearing profiles, keeps a data point per preset
@@ -26,6 +27,10 @@ public:
     using FilterResponse = KAVOFilterProcessor::FilterResponse;
     using FilterResponseCallback = std::function<void(const FilterResponse&)>;
     using ProfilePoints = KAVOFilterProcessor::ProfilePoints;
+    // A profile's record by its id, default when there is none (the application state's lookup in the
+    // app). A calculation asks for profile 1, then profile 2; a capture for profile 1, then profile 2
+    // when it has an id.
+    using ProfileLookup = std::function<HearingProfileData(const juce::String& profileId)>;
 
     FilterResponseUtilities() = delete;
 
@@ -56,6 +61,14 @@ public:
                                              const PresetParameters& parameters,
                                              const juce::String& profilePath1,
                                              const juce::String& profilePath2);
+
+    // The calculation's own part, on the profiles the lookup gives: looks both up (profile 1 alone when
+    // profile 2 is incomplete), computes the response and logs what it found and produced. Stores and
+    // calls nothing; empty when profile 1 has no data.
+    static std::optional<Computation> calculateFilterResponse(const ProfileLookup& lookUpProfile,
+                                                              const juce::String& profilePath1,
+                                                              const juce::String& profilePath2,
+                                                              const PresetParameters& parameters);
 
     // Looks both profiles up (profile 1 alone when profile 2 is missing), computes the response, stores
     // it in AppState, captures the preset's data point, then hands the response to the callback, else
@@ -99,6 +112,13 @@ public:
     // Builds the data point of the response AppState holds (the one just computed for this preset, as
     // the calculation calls it under the same lock) and stores it.
     static void captureFilterDataForPreset(const juce::String& profilePath1, const juce::String& profilePath2,
+                                           const juce::String& presetName,
+                                           const juce::String& presetDescription,
+                                           const PresetParameters& parameters);
+    // The same with the profiles from the lookup and the response given: the data point of that
+    // response is built and stored.
+    static void captureFilterDataForPreset(const ProfileLookup& lookUpProfile, const FilterResponse& response,
+                                           const juce::String& profilePath1, const juce::String& profilePath2,
                                            const juce::String& presetName,
                                            const juce::String& presetDescription,
                                            const PresetParameters& parameters);

@@ -238,7 +238,16 @@ void FilterResponseUtilities::captureFilterDataForPreset(const juce::String& pro
     auto& state = AppState::getInstance();
     // Held from reading the latest response to storing the point, so both belong to one computation.
     const juce::ScopedLock lock(state.getLock());
+    captureFilterDataForPreset(
+        [&state](const juce::String& profileId) { return state.getHearingProfileData(profileId); },
+        state.getFilterResponse(), profilePath1, profilePath2, presetName, presetDescription, parameters);
+}
 
+void FilterResponseUtilities::captureFilterDataForPreset(
+    const ProfileLookup& lookUpProfile, const FilterResponse& response, const juce::String& profilePath1,
+    const juce::String& profilePath2, const juce::String& presetName, const juce::String& presetDescription,
+    const PresetParameters& parameters)
+{
     log("Capturing filter data for preset: " + presetName);
     log("Validating primary profile path: " + profilePath1);
     if (profilePath1.isEmpty())
@@ -250,14 +259,14 @@ void FilterResponseUtilities::captureFilterDataForPreset(const juce::String& pro
     log("Retrieved AppState instance");
     log("Getting hearing profile data from AppState...");
 
-    const auto primary = state.getHearingProfileData(profilePath1);
+    const auto primary = lookUpProfile(profilePath1);
     log("Primary profile data retrieved: " + juce::String(primary.freqReducedClean.size()) +
         " frequency points");
 
     HearingProfileData secondary;
     if (profilePath2.isNotEmpty())
     {
-        secondary = state.getHearingProfileData(profilePath2);
+        secondary = lookUpProfile(profilePath2);
         log("Secondary profile data retrieved: " + juce::String(secondary.freqReducedClean.size()) +
             " frequency points");
     }
@@ -312,7 +321,6 @@ void FilterResponseUtilities::captureFilterDataForPreset(const juce::String& pro
         log("Using primary profile data for secondary profile");
 
     log("Using existing filter response from AppState");
-    const auto response = state.getFilterResponse();
     if (response.frequencies.empty() || response.leftMagnitudes.empty() || response.rightMagnitudes.empty())
     {
         log("WARNING: Filter response from AppState is empty");

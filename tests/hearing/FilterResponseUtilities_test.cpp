@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -115,6 +116,56 @@ TEST_F(FilterCalculation, TheComputationAloneGivesTheCalculationsResponseAndTouc
     EXPECT_EQ(calculated.rightMagnitudes, computation.response.rightMagnitudes);
     EXPECT_EQ(calculated.leftWeightedCorrection, computation.response.leftWeightedCorrection);
     EXPECT_EQ(calculated.rightWeightedCorrection, computation.response.rightWeightedCorrection);
+}
+
+// The calculation and the capture on profiles and a response the caller hands in: the lookup is asked
+// in the calculation's order, the state is neither read nor written, and the log is the calculation's.
+TEST_F(FilterCalculation, CalculationAndCaptureWorkOnWhatTheCallerHandsIn)
+{
+    const auto user = testsupport::makeProfileRecord(userProfile, testsupport::referenceRows(10.0, 14.0));
+    const auto factory =
+        testsupport::makeProfileRecord(factoryProfile, testsupport::referenceRows(20.0, 5.0));
+    const PresetParameters parameters{{"glob_corr_up", "1"}, {"preset_name", "Handed"}};
+    juce::StringArray asked;
+    const auto lookUp = [&](const juce::String& id)
+    {
+        asked.add(id);
+        return id == userProfile ? user : (id == factoryProfile ? factory : HearingProfileData{});
+    };
+
+    const auto computation =
+        FilterResponseUtilities::calculateFilterResponse(lookUp, userProfile, factoryProfile, parameters);
+
+    ASSERT_TRUE(computation.has_value());
+    EXPECT_EQ(asked, juce::StringArray(userProfile, factoryProfile));
+    const auto alone = FilterResponseUtilities::computeFilterResponse(user, factory, parameters, userProfile,
+                                                                      factoryProfile);
+    EXPECT_EQ(computation->response.leftMagnitudes, alone.response.leftMagnitudes);
+    EXPECT_EQ(computation->response.rightWeightedCorrection, alone.response.rightWeightedCorrection);
+    EXPECT_TRUE(logs.contains("First profile data retrieved successfully from AppState"));
+    EXPECT_TRUE(logs.contains("Filter response calculation completed. Response size: 37 points"));
+    EXPECT_TRUE(AppState::getInstance().getFilterResponse().frequencies.empty());
+
+    asked.clear();
+    FilterResponseUtilities::captureFilterDataForPreset(lookUp, computation->response, userProfile,
+                                                        factoryProfile, "Handed", {}, computation->values);
+    EXPECT_EQ(asked, juce::StringArray(userProfile, factoryProfile));
+    const auto points = FilterResponseUtilities::getFilterDataPoints();
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].presetName, "Handed");
+    // The point records the response handed in: its gain at 125 Hz is that response's.
+    const auto& frequencies = computation->response.frequencies;
+    const auto at125 = std::find(frequencies.begin(), frequencies.end(), 125.0f);
+    ASSERT_NE(at125, frequencies.end());
+    EXPECT_EQ(points[0].leftGain[0],
+              computation->response.leftMagnitudes[(size_t) (at125 - frequencies.begin())]);
+    EXPECT_FALSE(logs.contains("WARNING: Filter response from AppState is empty"));
+
+    asked.clear();
+    EXPECT_FALSE(
+        FilterResponseUtilities::calculateFilterResponse(lookUp, "User/none", userProfile, parameters)
+            .has_value());
+    EXPECT_EQ(asked, juce::StringArray("User/none"));
 }
 
 TEST_F(FilterCalculation, MissingFirstProfileComputesNothing)
