@@ -104,6 +104,26 @@ juce::String tooLargeProblem(const juce::File& answerFile, juce::int64 limit)
     return "answer too large (more than " + juce::String(limit) + " bytes)";
 }
 
+ApiResponse::Transport transportOf(platform::ChildProcessRunner::Outcome outcome)
+{
+    using Outcome = platform::ChildProcessRunner::Outcome;
+    using Transport = ApiResponse::Transport;
+    switch (outcome)
+    {
+        case Outcome::exited:
+            return Transport::exited;
+        case Outcome::failedToStart:
+            return Transport::couldNotStart;
+        case Outcome::timedOut:
+            return Transport::timedOut;
+        case Outcome::interrupted:
+            return Transport::stopped;
+        case Outcome::signalled:
+            return Transport::signalled;
+    }
+    return Transport::couldNotStart;
+}
+
 bool writeThroughTemporary(const juce::File& target, const juce::String& text)
 {
     return platform::replaceFileWithText(target, text, platform::FileAccess::ownerOnly) ==
@@ -203,6 +223,25 @@ bool ApiResponse::has(const juce::Identifier& key) const
 juce::String ApiResponse::get(const juce::Identifier& key) const
 {
     return has(key) ? json.getProperty(key, {}).toString() : juce::String();
+}
+
+juce::String ApiResponse::transportProblem(int timeoutMs) const
+{
+    switch (transport)
+    {
+        case Transport::couldNotStart:
+            return "curl could not be started (is it installed?)";
+        case Transport::timedOut:
+            return "no answer within " + juce::String(timeoutMs) + " ms";
+        case Transport::stopped:
+            return "stopped before it ended";
+        case Transport::signalled:
+            return "curl was ended by a signal";
+        case Transport::notRun:
+        case Transport::exited:
+            break;
+    }
+    return {};
 }
 
 juce::String ApiClient::baseUrl()
@@ -317,7 +356,11 @@ ApiResponse ApiClient::perform(const ApiRequest& request, const juce::String& ba
     ProcessUtils::RunOptions options;
     options.timeoutMs = request.timeoutMs;
     options.stdoutFile = request.answerFromStdout ? answerFile : statusFile;
-    response.exitCode = ProcessUtils::runArgumentsSilentlyBlocking(arguments, options);
+    const auto run = ProcessUtils::run(arguments, options);
+    response.transport = transportOf(run.outcome);
+    response.exitCode = ProcessUtils::exitCodeOf(run);
+    if (const auto problem = response.transportProblem(request.timeoutMs); problem.isNotEmpty())
+        log("API request failed: " + problem);
     const auto refuseAnswer = [&response, &answerFile](const juce::String& problem)
     {
         response.answerProblem = problem;

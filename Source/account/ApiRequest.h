@@ -63,7 +63,19 @@ struct ApiRequest
 
 struct ApiResponse
 {
-    int exitCode = -1;          // 0: curl ran; -1 also when the request was refused
+    // What became of curl. A missing curl and a server that does not answer in time are told apart.
+    enum class Transport
+    {
+        notRun,        // refused before anything ran
+        exited,        // curl ran and exited; exitCode holds its status
+        couldNotStart, // no curl to run, or it could not be started
+        timedOut,      // still running at the request's limit: stopped
+        stopped,       // the calling thread was asked to exit
+        signalled      // ended by a signal
+    };
+
+    Transport transport = Transport::notRun;
+    int exitCode = -1;          // curl's status when it exited; -1 for every other transport
     juce::String refusal;       // why nothing ran (bad token, no temporary folder, a file not written)
     juce::String answerProblem; // why the answer was not taken: too large, nested too deep
     juce::String text;          // whole answer text; empty when missing, refused or when curl failed
@@ -75,6 +87,8 @@ struct ApiResponse
     bool isObject() const noexcept { return json.getDynamicObject() != nullptr; }
     bool has(const juce::Identifier& key) const;         // present, whatever the value (null too)
     juce::String get(const juce::Identifier& key) const; // value as text ("" when absent)
+    // Why curl gave no status, for the log; empty when it exited or nothing ran.
+    juce::String transportProblem(int timeoutMs) const;
 };
 
 class ApiClient

@@ -1,5 +1,7 @@
 #include "account/AuthTaskDispatcher.h"
 
+#include "account/AccountApi.h"
+
 #include <juce_events/juce_events.h>
 
 AuthTaskDispatcher& AuthTaskDispatcher::getInstance()
@@ -53,7 +55,7 @@ void AuthTaskDispatcher::notifyListeners(int eventType, juce::var eventData)
     }
 }
 
-const juce::String AuthTaskDispatcher::refreshAnswerFileName = "token_refresh_response.json";
+const juce::String AuthTaskDispatcher::refreshAnswerFileName = account::AccountApi::refreshAnswerFile;
 
 void AuthTaskDispatcher::setRequestPerformer(RequestPerformer performer)
 {
@@ -81,15 +83,7 @@ void AuthTaskDispatcher::queueTokenRefresh(const juce::String& token, RefreshCom
 
 bool AuthTaskDispatcher::requestNewToken(const juce::String& token, juce::String& newToken)
 {
-    account::ApiRequest request;
-    request.method = "POST";
-    request.path = "api/v1/authentication/auth/refresh-token/";
-    request.headers = {account::contentTypeJsonHeader(), account::acceptJsonHeader(),
-                       account::bearerHeader(token)};
-    request.answerFileName = refreshAnswerFileName;
-    request.answerFromStdout = true; // curl's output goes straight into the owner-only answer file
-    request.answerHoldsSecret = true;
-    request.timeoutMs = refreshTimeoutMs;
+    const auto request = account::AccountApi::refreshTokenRequest(token, refreshTimeoutMs);
 
     RequestPerformer performer;
     {
@@ -97,11 +91,8 @@ bool AuthTaskDispatcher::requestNewToken(const juce::String& token, juce::String
         performer = requestPerformer;
     }
     const auto response = performer ? performer(request) : account::ApiClient::perform(request);
-
-    // A token that is empty, null or not in token characters could never be sent: no new token.
-    newToken = response.get("token");
-    return response.ran() && response.isObject() && response.has("token") &&
-           account::isAcceptableToken(newToken);
+    newToken = account::AccountApi::refreshedToken(response);
+    return newToken.isNotEmpty();
 }
 
 void AuthTaskDispatcher::refreshToken(const juce::String& token, const RefreshCompletion& completion)

@@ -2,7 +2,7 @@
 // requests that change them.
 #include "ui/MainComponent.h"
 
-#include "account/ApiRequest.h"
+#include "account/AccountApi.h"
 #include "app/AppConstants.h"
 #include "app/AppState.h"
 #include "platform/LoggedText.h"
@@ -32,6 +32,34 @@ void logAnswerError(const juce::String& prefix, const account::ApiResponse& resp
             "): " + platform::answerForLog(response.text));
     else
         log(prefix + "not confirmed by the server: " + platform::answerForLog(response.text));
+}
+
+// False, with the log lines, when the request was not sent or curl did not run to its end.
+bool curlRan(const account::ApiResponse& response, const juce::String& failureLine)
+{
+    if (response.ran())
+        return true;
+    if (response.refusal.isNotEmpty())
+        log("Request not sent: " + response.refusal);
+    log(failureLine);
+    return false;
+}
+
+// Logs the answer under the given prefix; false, with a log line, unless it is a JSON object.
+bool answerIsObject(const account::ApiResponse& response, const juce::String& logPrefix)
+{
+    if (response.text.isEmpty())
+    {
+        log("Response file does not exist");
+        return false;
+    }
+    log(logPrefix + platform::answerForLog(response.text));
+    if (!response.isObject())
+    {
+        log("Invalid JSON response: " + platform::answerForLog(response.text));
+        return false;
+    }
+    return true;
 }
 
 juce::String enabledText(bool enabled)
@@ -226,9 +254,8 @@ bool MainComponent::updateEmailCommunication(bool enabled, const juce::String& e
         return false;
     }
 
-    const auto path = juce::String("api/v1/feedback/") + (enabled ? "subscribe/" : "unsubscribe/");
     log("API Request - Update Email Communication Preference");
-    log("URL: " + apiBaseUrl + path);
+    log("URL: " + apiBaseUrl + account::AccountApi::emailCommunicationPath(enabled));
 
     // The address of the last profile answer held in memory; files in the temporary folder may be stale.
     if (email.isEmpty())
@@ -238,36 +265,11 @@ bool MainComponent::updateEmailCommunication(bool enabled, const juce::String& e
     }
     log("Using email from profile: " + email);
 
-    account::ApiRequest request;
-    request.method = "POST";
-    request.path = path;
-    request.headers = {account::bearerHeader(token), account::contentTypeJsonHeader()};
-    request.body = "{ \"email\": " + account::jsonString(email) + " }";
-    request.payloadFileName = "email_pref_request.json";
-    request.answerFileName = "email_pref_response.json";
-
-    log("Executing command using ProcessUtils::runCommandSilentlyBlocking");
-    const auto response = account::ApiClient::perform(request, apiBaseUrl);
-
-    if (!response.ran())
-    {
-        if (response.refusal.isNotEmpty())
-            log("Request not sent: " + response.refusal);
-        log("Failed to execute curl command. Return code: " + juce::String(response.exitCode));
+    const auto response = account::AccountApi(apiBaseUrl).setEmailCommunication(token, enabled, email);
+    if (!curlRan(response,
+                 "Failed to execute curl command. Return code: " + juce::String(response.exitCode)) ||
+        !answerIsObject(response, "Email preference update response: "))
         return false;
-    }
-    if (response.text.isEmpty())
-    {
-        log("Response file does not exist");
-        return false;
-    }
-
-    log("Email preference update response: " + platform::answerForLog(response.text));
-    if (!response.isObject())
-    {
-        log("Invalid JSON response: " + platform::answerForLog(response.text));
-        return false;
-    }
 
     if (response.has("success") && (bool) response.json["success"])
     {
@@ -300,29 +302,12 @@ bool MainComponent::requestTwoFactorRemoval(const juce::String& token)
         return false;
     }
 
-    const juce::String path = "api/v1/authentication/two-factor-authentication/remove-authenticator/";
     log("API Request - Update Two-Factor Authentication");
-    log("URL: " + apiBaseUrl + path);
+    log("URL: " + apiBaseUrl + account::AccountApi::twoFactorRemovalPath);
 
-    account::ApiRequest request;
-    request.method = "DELETE";
-    request.path = path;
-    request.headers = {account::contentTypeJsonHeader(), account::acceptJsonHeader(),
-                       account::bearerHeader(token)};
-    request.answerFileName = "twofa_response.json";
-    request.removeAnswerAfterRead = true;
-    request.recordHttpStatus = true;
-    request.statusFileName = "twofa_status.txt";
-    request.commandLogPrefix = "Executing command: ";
-
-    const auto response = account::ApiClient::perform(request, apiBaseUrl);
-    if (!response.ran())
-    {
-        if (response.refusal.isNotEmpty())
-            log("Request not sent: " + response.refusal);
-        log("Failed to execute curl command");
+    const auto response = account::AccountApi(apiBaseUrl).removeTwoFactor(token);
+    if (!curlRan(response, "Failed to execute curl command"))
         return false;
-    }
     if (response.httpStatus <= 0)
     {
         log("Status file does not exist");
@@ -337,18 +322,8 @@ bool MainComponent::requestTwoFactorRemoval(const juce::String& token)
         return true;
     }
 
-    if (response.text.isEmpty())
-    {
-        log("Response file does not exist");
+    if (!answerIsObject(response, "2FA update response: "))
         return false;
-    }
-
-    log("2FA update response: " + platform::answerForLog(response.text));
-    if (!response.isObject())
-    {
-        log("Invalid JSON response: " + platform::answerForLog(response.text));
-        return false;
-    }
 
     // Only a confirmed removal counts: a 2xx that says so, or 204 above.
     if (status >= 200 && status < 300 && response.has("success") && (bool) response.json["success"])

@@ -4,7 +4,7 @@
 // under accountLock, on the calling thread; the controls in steps posted to the message thread.
 #include "ui/MainComponent.h"
 
-#include "account/ApiRequest.h"
+#include "account/AccountApi.h"
 #include "account/TwoFactorAuthDialog.h"
 #include "app/AppState.h"
 #include "platform/LoggedText.h"
@@ -22,32 +22,16 @@ juce::String enabledText(bool enabled)
     return enabled ? "enabled" : "disabled";
 }
 
-// A GET with the bearer token whose answer stays in the temporary folder (it is read again later).
-account::ApiResponse getWithToken(const juce::String& baseUrl, const juce::String& path,
-                                  const juce::String& token, const juce::String& answerFileName)
+// The token for a fetch, or nothing (with a log line) when nobody is signed in.
+std::optional<juce::String> signedInToken(const LoginUtilities& login, const juce::String& what)
 {
-    account::ApiRequest request;
-    request.method = "GET";
-    request.path = path;
-    request.headers = {account::bearerHeader(token)};
-    request.answerFileName = answerFileName;
-    request.commandLogPrefix = "Executing command: ";
-    log("URL: " + baseUrl + path);
-    return account::ApiClient::perform(request, baseUrl);
-}
-
-// Requests of one kind share their answer file, so they run one at a time: the saved-token check on
-// a worker and the profile fetch after a tests list on the message thread can otherwise overlap.
-juce::CriticalSection& profileRequestLock()
-{
-    static juce::CriticalSection lock;
-    return lock;
-}
-
-juce::CriticalSection& preferencesRequestLock()
-{
-    static juce::CriticalSection lock;
-    return lock;
+    auto token = login.getToken();
+    if (!AppState::getInstance().isLoggedIn() || token.isEmpty())
+    {
+        log("Cannot fetch " + what + " - not logged in or token empty");
+        return std::nullopt;
+    }
+    return token;
 }
 
 // The common checks of both fetches; true when the answer text is there to be read.
@@ -77,14 +61,8 @@ bool answerArrived(const account::ApiResponse& response)
 
 bool MainComponent::fetchUserProfile()
 {
-    const auto token = loginUtilities.getToken();
-    if (!AppState::getInstance().isLoggedIn() || token.isEmpty())
-    {
-        log("Cannot fetch user profile - not logged in or token empty");
-        return false;
-    }
-
-    const auto profile = requestUserProfile(token);
+    const auto token = signedInToken(loginUtilities, "user profile");
+    const auto profile = token.has_value() ? requestUserProfile(*token) : std::nullopt;
     if (!profile.has_value())
         return false;
 
@@ -97,13 +75,11 @@ std::optional<account::ProfileAnswer> MainComponent::requestUserProfile(const ju
     try
     {
         log("API Request - Fetch User Profile");
-        const juce::ScopedLock oneAtATime(profileRequestLock());
-        const auto response = getWithToken(apiBaseUrl, "api/v1/profile/", token, "profile_response.json");
+        auto [response, profile] = account::AccountApi(apiBaseUrl).fetchProfile(token);
         if (!answerArrived(response))
             return std::nullopt;
 
         log("Profile response: " + platform::answerForLog(response.text));
-        auto profile = account::ProfileAnswer::parse(response.text);
         if (!profile.isObject)
         {
             log("Invalid JSON response: " + platform::answerForLog(response.text));
@@ -180,14 +156,8 @@ void MainComponent::applyUserProfile(const account::ProfileAnswer& profile)
 
 bool MainComponent::fetchUserPreferences()
 {
-    const auto token = loginUtilities.getToken();
-    if (!AppState::getInstance().isLoggedIn() || token.isEmpty())
-    {
-        log("Cannot fetch user preferences - not logged in or token empty");
-        return false;
-    }
-
-    const auto preferences = requestUserPreferences(token);
+    const auto token = signedInToken(loginUtilities, "user preferences");
+    const auto preferences = token.has_value() ? requestUserPreferences(*token) : std::nullopt;
     if (!preferences.has_value())
         return false;
 
@@ -201,14 +171,11 @@ std::optional<account::PreferencesAnswer> MainComponent::requestUserPreferences(
     try
     {
         log("API Request - Fetch User Preferences");
-        const juce::ScopedLock oneAtATime(preferencesRequestLock());
-        const auto response =
-            getWithToken(apiBaseUrl, "api/v1/users/preferences/", token, "preferences_response.json");
+        auto [response, preferences] = account::AccountApi(apiBaseUrl).fetchPreferences(token);
         if (!answerArrived(response))
             return std::nullopt;
 
         log("User preferences response: " + platform::answerForLog(response.text));
-        auto preferences = account::PreferencesAnswer::parse(response.text);
         if (!preferences.isObject)
         {
             log("Invalid JSON response: " + platform::answerForLog(response.text));

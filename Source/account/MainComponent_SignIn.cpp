@@ -6,7 +6,7 @@
 // a cancelled two-factor step, a closed window) are dropped.
 #include "ui/MainComponent.h"
 
-#include "account/ApiRequest.h"
+#include "account/AccountApi.h"
 #include "account/SignInAnswer.h"
 #include "account/TwoFactorAuthDialog.h"
 #include "ai/AIUsage.h"
@@ -37,19 +37,6 @@ void log(const juce::String& line)
     platform::logOutsideText(line);
 }
 
-// The files of the companion folder that this program writes; sign-out removes these and nothing else.
-const juce::StringArray& ownedCompanionFiles()
-{
-    static const juce::StringArray names{"token_data.json", "warning_states.json", "ai_usage_data.json"};
-    return names;
-}
-
-// Answers the program keeps in its temporary folder after a request; they describe the signed-in user.
-const juce::StringArray& keptAccountAnswers()
-{
-    static const juce::StringArray names{"profile_response.json", "preferences_response.json"};
-    return names;
-}
 } // namespace
 
 //==============================================================================
@@ -105,77 +92,22 @@ void MainComponent::endSignInAttempt()
 //==============================================================================
 // The login request (worker thread)
 
-void MainComponent::performInitialAuthentication(const juce::String& email, const juce::String& password,
-                                                 int signInId)
+void MainComponent::runSignInWorkerStep(int signInId, const std::function<void(const SignInReport&)>& step)
 {
     // Every outcome is one step on the message thread; it runs only while this attempt is current.
-    const auto report = [this, signInId](std::function<void(MainComponent&)> step)
+    const SignInReport report = [this, signInId](std::function<void(MainComponent&)> outcome)
     {
         postToUi(
-            [signInId, step = std::move(step)](MainComponent& component)
+            [signInId, outcome = std::move(outcome)](MainComponent& component)
             {
                 if (component.isCurrentSignIn(signInId))
-                    step(component);
+                    outcome(component);
             });
     };
 
     try
     {
-        log("API Request - Initial Authentication");
-
-        account::ApiRequest request;
-        request.method = "POST";
-        request.path = "api/v1/authentication/auth/login/";
-        request.headers = {account::contentTypeJsonHeader(), account::acceptJsonHeader()};
-        request.body = account::buildJsonBody({{"email", email}, {"password", password}});
-        request.payloadFileName = "login_payload.json";
-        request.answerFileName = "login_response.json";
-        request.bodyHoldsSecret = true;
-        request.answerHoldsSecret = true;
-        request.commandLogPrefix = "Running login request using ProcessUtils: ";
-
-        const auto response = account::ApiClient::perform(request, apiBaseUrl);
-        log("Login command completed with exit code: " + juce::String(response.exitCode));
-
-        if (response.refusal.isNotEmpty())
-        {
-            report([refusal = response.refusal](MainComponent& c) { c.showLoginException(refusal); });
-            return;
-        }
-
-        if (!response.ran())
-        {
-            report([](MainComponent& c) { c.onInitialAuthConnectionError(); });
-            return;
-        }
-
-        log("Initial auth response: " + platform::answerForLog(response.text));
-        const auto answer = account::SignInAnswer::classify(response.text);
-
-        switch (answer.kind)
-        {
-            case account::SignInAnswer::Kind::tokenAccepted:
-                log("Login successful, token received");
-                log("No 2FA required, proceeding with login");
-                report([text = response.text](MainComponent& c) { c.onInitialAuthResponse(text); });
-                break;
-
-            case account::SignInAnswer::Kind::twoFactor:
-                log("Login successful, token received");
-                log("2FA is enabled with contact type: " + answer.contactType);
-                report([answer, email](MainComponent& c)
-                       { c.onInitialAuthTwoFactorRequired(answer, email); });
-                break;
-
-            case account::SignInAnswer::Kind::legacyTwoFactor:
-                log("Legacy 2FA response format detected");
-                report([answer, email](MainComponent& c) { c.onLegacyTwoFactorRequired(answer, email); });
-                break;
-
-            case account::SignInAnswer::Kind::failed:
-                report([message = answer.message](MainComponent& c) { c.showLoginFailure(message); });
-                break;
-        }
+        step(report);
     }
     catch (const std::exception& e)
     {
@@ -185,6 +117,60 @@ void MainComponent::performInitialAuthentication(const juce::String& email, cons
     {
         report([](MainComponent& c) { c.showLoginException("unknown error"); });
     }
+}
+
+void MainComponent::performInitialAuthentication(const juce::String& email, const juce::String& password,
+                                                 int signInId)
+{
+    runSignInWorkerStep(
+        signInId,
+        [this, &email, &password](const SignInReport& report)
+        {
+            log("API Request - Initial Authentication");
+
+            const auto [response, answer] = account::AccountApi(apiBaseUrl).login({email, password});
+            log("Login command completed with exit code: " + juce::String(response.exitCode));
+
+            if (response.refusal.isNotEmpty())
+            {
+                report([refusal = response.refusal](MainComponent& c) { c.showLoginException(refusal); });
+                return;
+            }
+
+            if (!response.ran())
+            {
+                report([](MainComponent& c) { c.onInitialAuthConnectionError(); });
+                return;
+            }
+
+            log("Initial auth response: " + platform::answerForLog(response.text));
+
+            switch (answer.kind)
+            {
+                case account::SignInAnswer::Kind::tokenAccepted:
+                    log("Login successful, token received");
+                    log("No 2FA required, proceeding with login");
+                    report([text = response.text](MainComponent& c) { c.onInitialAuthResponse(text); });
+                    break;
+
+                case account::SignInAnswer::Kind::twoFactor:
+                    log("Login successful, token received");
+                    log("2FA is enabled with contact type: " + answer.contactType);
+                    report([answer = answer, email](MainComponent& c)
+                           { c.onInitialAuthTwoFactorRequired(answer, email); });
+                    break;
+
+                case account::SignInAnswer::Kind::legacyTwoFactor:
+                    log("Legacy 2FA response format detected");
+                    report([answer = answer, email](MainComponent& c)
+                           { c.onLegacyTwoFactorRequired(answer, email); });
+                    break;
+
+                case account::SignInAnswer::Kind::failed:
+                    report([message = answer.message](MainComponent& c) { c.showLoginFailure(message); });
+                    break;
+            }
+        });
 }
 
 //==============================================================================
@@ -245,53 +231,38 @@ bool MainComponent::processLoginResponse(const juce::String& answerText)
 
 void MainComponent::checkAccountSettingsAfterLogin(const juce::String& token, int signInId)
 {
-    const auto report = [this, signInId](std::function<void(MainComponent&)> step)
-    {
-        postToUi(
-            [signInId, step = std::move(step)](MainComponent& component)
-            {
-                if (component.isCurrentSignIn(signInId))
-                    step(component);
-            });
-    };
+    runSignInWorkerStep(signInId,
+                        [this, &token](const SignInReport& report)
+                        {
+                            const auto profile = requestUserProfile(token);
+                            if (!profile.has_value())
+                            {
+                                report([](MainComponent& c) { c.onUserProfileFetchFailed(); });
+                                return;
+                            }
 
-    try
-    {
-        const auto profile = requestUserProfile(token);
-        if (!profile.has_value())
-        {
-            report([](MainComponent& c) { c.onUserProfileFetchFailed(); });
-            return;
-        }
+                            // Applied in the attempt's own steps, so a dropped attempt leaves the account
+                            // fields alone.
+                            const bool twoFactorEnabled = profile->twoFactorEnabled.value_or(false);
+                            report(
+                                [profile = *profile, twoFactorEnabled](MainComponent& c)
+                                {
+                                    c.applyUserProfile(profile);
+                                    c.onAccountTwoFactorStatus(twoFactorEnabled);
+                                });
 
-        // Applied in the attempt's own steps, so a dropped attempt leaves the account fields alone.
-        const bool twoFactorEnabled = profile->twoFactorEnabled.value_or(false);
-        report(
-            [profile = *profile, twoFactorEnabled](MainComponent& c)
-            {
-                c.applyUserProfile(profile);
-                c.onAccountTwoFactorStatus(twoFactorEnabled);
-            });
+                            if (twoFactorEnabled)
+                            {
+                                report([](MainComponent& c) { c.onTwoFactorVerificationRequired(); });
+                                return;
+                            }
 
-        if (twoFactorEnabled)
-        {
-            report([](MainComponent& c) { c.onTwoFactorVerificationRequired(); });
-            return;
-        }
+                            if (const auto preferences = requestUserPreferences(token))
+                                report([preferences = *preferences](MainComponent& c)
+                                       { c.applyUserPreferences(preferences); });
 
-        if (const auto preferences = requestUserPreferences(token))
-            report([preferences = *preferences](MainComponent& c) { c.applyUserPreferences(preferences); });
-
-        report([token](MainComponent& c) { c.completeLogin(token); });
-    }
-    catch (const std::exception& e)
-    {
-        report([what = juce::String(e.what())](MainComponent& c) { c.showLoginException(what); });
-    }
-    catch (...)
-    {
-        report([](MainComponent& c) { c.showLoginException("unknown error"); });
-    }
+                            report([token](MainComponent& c) { c.completeLogin(token); });
+                        });
 }
 
 void MainComponent::onUserProfileFetchFailed()
@@ -613,18 +584,19 @@ void MainComponent::removeSignedInUserFiles()
         for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*"))
             log(" - " + file.getFileName());
 
-        // Only what this program wrote: the folder may hold files of the user's own.
-        for (const auto& name : ownedCompanionFiles())
-        {
-            const auto file = folder.getChildFile(name);
+        // Only what this program wrote, each file named by the class that writes it: the folder may
+        // hold files of the user's own.
+        for (const auto& file :
+             {LoginUtilities::getTokenFile(), getWarningStatesFile(), AIUsage::getUsageFile()})
             if (file.existsAsFile())
-                log("Deleted file: " + name + " (" + (file.deleteFile() ? "success" : "failed") + ")");
-        }
+                log("Deleted file: " + file.getFileName() + " (" +
+                    (file.deleteFile() ? "success" : "failed") + ")");
     }
 
     const auto tempFolder = platform::getPrivateTempFolder();
     if (tempFolder != juce::File())
-        for (const auto& name : keptAccountAnswers())
+        for (const auto* name :
+             {account::AccountApi::profileAnswerFile, account::AccountApi::preferencesAnswerFile})
             tempFolder.getChildFile(name).deleteFile();
 }
 

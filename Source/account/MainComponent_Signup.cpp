@@ -1,14 +1,13 @@
 // Sign-up: the dialog, the registration request and what its answers lead to.
 #include "ui/MainComponent.h"
 
-#include "account/ApiRequest.h"
+#include "account/AccountApi.h"
 #include "account/SignupDialog.h"
 #include "platform/LoggedText.h"
 #include "platform/Redaction.h"
 
 namespace
 {
-const juce::String registrationPath = "api/v1/authentication/auth/register/";
 constexpr juce::int64 registrationTokenLifetimeMs = 2592000000LL; // 30 days
 
 void log(const juce::String& line)
@@ -81,30 +80,10 @@ MainComponent::SignupResult MainComponent::requestRegistration(const juce::Strin
                                                                const juce::String& email,
                                                                const juce::String& password)
 {
-    const auto url = apiBaseUrl + registrationPath;
     log("API Request - Registration");
-    log("URL: " + url);
+    log("URL: " + apiBaseUrl + account::AccountApi::registrationPath);
 
-    account::ApiRequest request;
-    request.method = "POST";
-    request.path = registrationPath;
-    request.verbose = true;
-    request.headers = {account::contentTypeJsonHeader(), account::acceptJsonHeader()};
-    request.body = account::buildJsonBody(
-        {{"full_name", fullName}, {"email", email}, {"password", password}, {"confirm_password", password}});
-    request.payloadFileName = "register_payload.json";
-    request.answerFileName = "register_response.json";
-    // The payload holds the password and a successful answer the token: both go on every path.
-    request.bodyHoldsSecret = true;
-    request.answerHoldsSecret = true;
-
-    log("Registration payload created (credentials hidden)");
-    log("FULL REGISTRATION URL: " + url);
-    log("Executing curl command: curl -s -X POST -v \"" + url +
-        "\" -H \"Content-Type: application/json\" -H \"Accept: application/json\" -d [PAYLOAD HIDDEN]");
-    log("Running signup request using ProcessUtils");
-
-    const auto response = account::ApiClient::perform(request, apiBaseUrl);
+    const auto response = account::AccountApi(apiBaseUrl).signUp({fullName, email, password});
 
     if (response.refusal.isNotEmpty())
     {

@@ -6,7 +6,7 @@
 // Neither the code nor the temporary token ever reaches the log.
 #include "ui/MainComponent.h"
 
-#include "account/ApiRequest.h"
+#include "account/AccountApi.h"
 #include "account/SignInAnswer.h"
 #include "account/TwoFactorAnswers.h"
 #include "account/TwoFactorAuthDialog.h"
@@ -118,21 +118,7 @@ bool MainComponent::requestTwoFactorCode()
     {
         log("Using existing login-send-code endpoint which handles both email and SMS");
 
-        account::ApiRequest request;
-        request.method = "POST";
-        request.path = "api/v1/authentication/two-factor-authentication/login-send-code/";
-        request.headers = {account::contentTypeJsonHeader(), account::acceptJsonHeader()};
-        request.body = account::buildJsonBody({{"email", email}});
-        request.payloadFileName = "2fa_request_payload.json";
-        request.answerFileName = "2fa_request_response.json";
-        request.bodyHoldsSecret = true;
-        request.answerHoldsSecret = true; // it may carry a temporary token
-        request.commandLogPrefix = "Executing curl command: ";
-
-        log("Sending 2FA verification code to user via their preferred method");
-        log("2FA Request Payload: " + request.body);
-
-        const auto response = account::ApiClient::perform(request, apiBaseUrl);
+        const auto [response, answer] = account::AccountApi(apiBaseUrl).requestTwoFactorCode(email);
         if (response.refusal.isNotEmpty())
         {
             log("Exception in requestTwoFactorCode: " + response.refusal);
@@ -147,7 +133,6 @@ bool MainComponent::requestTwoFactorCode()
         }
 
         log("2FA Request API Response: " + platform::answerForLog(response.text));
-        const auto answer = account::CodeRequestAnswer::parse(response.text);
         if (!answer.accepted)
         {
             log("Invalid response received from 2FA request: " + platform::answerForLog(response.text));
@@ -224,22 +209,8 @@ void MainComponent::verify2FACode(const juce::String& code)
     {
         log("API Request - Verify 2FA Code");
 
-        account::ApiRequest request;
-        request.method = "POST";
-        request.path = "api/v1/authentication/two-factor-authentication/verify-code/";
-        request.headers = {account::contentTypeJsonHeader(), account::acceptJsonHeader(),
-                           account::bearerHeader(tempToken)};
-        request.body = account::buildJsonBody({{"email", email}, {"verification_code", code}});
-        request.payloadFileName = "2fa_payload.json";
-        request.answerFileName = "2fa_response.json";
-        request.bodyHoldsSecret = true;
-        request.answerHoldsSecret = true;
-        request.commandLogPrefix = "Executing curl command: ";
-
-        log("Using token in Authorization header for 2FA verification");
-        log("Using endpoint: " + request.path);
-
-        const auto response = account::ApiClient::perform(request, apiBaseUrl);
+        const auto response =
+            account::AccountApi(apiBaseUrl).verifyTwoFactorCode({email, code, tempToken}).response;
         if (response.refusal.isNotEmpty())
         {
             log("Exception in verify2FACode: " + response.refusal);

@@ -48,7 +48,8 @@ juce::String ProcessUtils::describeArguments(const juce::StringArray& arguments)
 
 namespace
 {
-int runAndReport(const juce::StringArray& arguments, const ProcessUtils::RunOptions& options)
+platform::ChildProcessRunner::Result runAndReport(const juce::StringArray& arguments,
+                                                  const ProcessUtils::RunOptions& options)
 {
     using Runner = platform::ChildProcessRunner;
     using Outcome = Runner::Outcome;
@@ -58,11 +59,9 @@ int runAndReport(const juce::StringArray& arguments, const ProcessUtils::RunOpti
     runnerOptions.stdoutFile = options.stdoutFile;
     const auto result = Runner::run(arguments, runnerOptions);
 
-    int exitCode = -1;
     switch (result.outcome)
     {
         case Outcome::exited:
-            exitCode = result.exitCode;
             break;
         case Outcome::failedToStart:
             juce::Logger::writeToLog("Failed to start process");
@@ -78,22 +77,38 @@ int runAndReport(const juce::StringArray& arguments, const ProcessUtils::RunOpti
             break;
     }
 
-    juce::Logger::writeToLog("Command completed with exit code: " + juce::String(exitCode));
-    return exitCode;
+    juce::Logger::writeToLog("Command completed with exit code: " +
+                             juce::String(ProcessUtils::exitCodeOf(result)));
+    return result;
+}
+
+void logStart(const juce::String& commandLine)
+{
+    juce::Logger::writeToLog("Executing command silently: " + platform::redactSecrets(commandLine));
 }
 } // namespace
 
+int ProcessUtils::exitCodeOf(const platform::ChildProcessRunner::Result& result) noexcept
+{
+    return result.outcome == platform::ChildProcessRunner::Outcome::exited ? result.exitCode : -1;
+}
+
+platform::ChildProcessRunner::Result ProcessUtils::run(const juce::StringArray& arguments,
+                                                       const RunOptions& options)
+{
+    logStart(describeArguments(arguments));
+    return runAndReport(arguments, options);
+}
+
 int ProcessUtils::runCommandSilentlyBlocking(const juce::String& command)
 {
-    juce::Logger::writeToLog("Executing command silently: " + platform::redactSecrets(command));
-    return runAndReport(splitCommandLine(command), RunOptions());
+    logStart(command);
+    return exitCodeOf(runAndReport(splitCommandLine(command), RunOptions()));
 }
 
 int ProcessUtils::runArgumentsSilentlyBlocking(const juce::StringArray& arguments, const RunOptions& options)
 {
-    juce::Logger::writeToLog("Executing command silently: " +
-                             platform::redactSecrets(describeArguments(arguments)));
-    return runAndReport(arguments, options);
+    return exitCodeOf(run(arguments, options));
 }
 
 int ProcessUtils::runArgumentsSilentlyBlocking(const juce::StringArray& arguments)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ChildProcessRunner.h"
+
 #include <juce_core/juce_core.h>
 
 // Runs programs as child processes without a console window. The child's output never goes to a pipe
@@ -25,6 +27,13 @@ public:
     // splitting. Same results as runCommandSilentlyBlocking, with the options' limit.
     static int runArgumentsSilentlyBlocking(const juce::StringArray& arguments, const RunOptions& options);
     static int runArgumentsSilentlyBlocking(const juce::StringArray& arguments);
+
+    // Runs arguments[0] like runArgumentsSilentlyBlocking, with the same log lines, and returns what
+    // became of it: a timeout, a program that could not start and an exit code stay apart.
+    static platform::ChildProcessRunner::Result run(const juce::StringArray& arguments,
+                                                    const RunOptions& options);
+    // The single number the blocking calls return: the exit code, or -1 for every other outcome.
+    static int exitCodeOf(const platform::ChildProcessRunner::Result& result) noexcept;
 
     // Splits at blanks outside double quotes; quotes are dropped, there is no escape character.
     static juce::StringArray splitCommandLine(const juce::String& command);

@@ -53,7 +53,7 @@ class TwoFactorAuthDialog;
 //                MainComponent_Batch.cpp, MainComponent_GeneratorPage.cpp,
 //                MainComponent_GeneratorStartup.cpp)
 //   account/     sign-in, two-factor, sign-up, hearing tests, Account page (MainComponent_SignIn.cpp,
-//                MainComponent_TwoFactor.cpp, MainComponent_Signup.cpp, MainComponent_Tests.cpp,
+//                MainComponent_TwoFactor.cpp, MainComponent_Signup.cpp, MainComponent_HearingTests.cpp,
 //                MainComponent_AccountPage.cpp)
 //   ai/          KAVO AI page, usage line, progress animation and the preset assistant
 //                (MainComponent_AIChat.cpp, MainComponent_AIUsage.cpp, MainComponent_AIProgress.cpp,
@@ -147,7 +147,7 @@ public:
     void valueTreeParentChanged(juce::ValueTree&) override {}
     void timerCallback() override; // ui/MainComponent_Timer.cpp
 
-    // Tests table model (account/MainComponent_Tests.cpp)
+    // Tests table model (account/MainComponent_HearingTests.cpp)
     int getNumRows() override;
     void paintRowBackground(juce::Graphics& g, int rowNumber, int width, int height,
                             bool rowIsSelected) override;
@@ -270,7 +270,7 @@ public:
     void onRegistrationException(const juce::String& message);
     bool fetchUserProfile();
 
-    // Hearing tests (account/MainComponent_Tests.cpp). The fetch and download run on the API thread;
+    // Hearing tests (account/MainComponent_HearingTests.cpp). The fetch and download run on the API thread;
     // the on*/show* steps run on the message thread.
     enum class TestDataOutcome
     {
@@ -344,6 +344,10 @@ public:
     void showLoginFailure(const juce::String& message);
     void showLoginException(const juce::String& what);
     void checkAccountSettingsAfterLogin(const juce::String& token, int signInId); // worker
+    // Runs a worker step of an attempt; what it reports, and an exception it throws, become steps on
+    // the message thread that run only while the attempt is current.
+    using SignInReport = std::function<void(std::function<void(MainComponent&)>)>;
+    void runSignInWorkerStep(int signInId, const std::function<void(const SignInReport&)>& step);
     void onUserProfileFetchFailed();
     void onAccountTwoFactorStatus(bool enabled);
     void onTwoFactorVerificationRequired();

@@ -452,3 +452,53 @@ TEST_F(FakeCurlFixture, AnAnswerPastItsLimitOrNestedTooDeepIsAFailedRequest)
             EXPECT_EQ(response.text, c.answer) << c.what;
     }
 }
+
+TEST_F(FakeCurlFixture, AMissingCurlATimeoutAndAFailedExitSayDifferentThings)
+{
+    using Transport = account::ApiResponse::Transport;
+    const auto emptyFolder = roots.root().getChildFile("nocurl");
+    ASSERT_TRUE(emptyFolder.createDirectory());
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(ApiRequest&)> setUp;
+        Transport transport;
+        int exitCode;
+        const char* logLine; // empty: no transport line at all
+    };
+    const Case cases[] = {
+        {"no curl on PATH",
+         [&](ApiRequest&) { ::setenv("PATH", emptyFolder.getFullPathName().toRawUTF8(), 1); },
+         Transport::couldNotStart, -1, "API request failed: curl could not be started (is it installed?)"},
+        {"no answer in time",
+         [this](ApiRequest& request)
+         {
+             curl.delayEachCallBy(3);
+             request.timeoutMs = 300;
+         },
+         Transport::timedOut, -1, "API request failed: no answer within 300 ms"},
+        {"curl cannot connect", [this](ApiRequest&) { curl.exitWith(7); }, Transport::exited, 7, ""},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto path = juce::SystemStats::getEnvironmentVariable("PATH", {});
+        auto request = testsListRequest(token);
+        c.setUp(request);
+        log.clear();
+
+        const auto response = ApiClient::perform(request, base);
+        ::setenv("PATH", path.toRawUTF8(), 1);
+        curl.delayEachCallBy(0);
+        curl.exitWith(0);
+
+        EXPECT_FALSE(response.ran()) << c.name;
+        EXPECT_EQ(response.transport, c.transport) << c.name;
+        EXPECT_EQ(response.exitCode, c.exitCode) << c.name;
+        if (juce::String(c.logLine).isNotEmpty())
+            EXPECT_TRUE(log.contains(c.logLine)) << c.name;
+        else
+            EXPECT_FALSE(log.containsSubstring("API request failed")) << c.name;
+    }
+}

@@ -1,6 +1,7 @@
 // The hearing-test list of the Sync Tests page and the download into hearing-profile files.
 #include "ui/MainComponent.h"
 
+#include "account/AccountApi.h"
 #include "account/HearingTestList.h"
 #include "account/HearingTestProfile.h"
 #include "account/HearingTestRequests.h"
@@ -72,8 +73,7 @@ bool MainComponent::fetchTestsFromServer()
         log("Authorization: Bearer " + account::maskedToken(token));
         log("Executing curl command for tests...");
 
-        const auto response =
-            account::ApiClient::perform(hearingtests::makeTestListRequest(token), apiBaseUrl);
+        const auto response = account::AccountApi(apiBaseUrl).fetchTestList(token);
         if (response.refusal.isNotEmpty())
         {
             log("Tests request refused: " + response.refusal);
@@ -380,8 +380,7 @@ MainComponent::TestDataOutcome MainComponent::fetchTestData(const juce::String& 
         log("Authorization: Bearer " + account::maskedToken(token));
         log("Executing curl command for clean test data...");
 
-        const auto response =
-            account::ApiClient::perform(hearingtests::makeCleanDataRequest(token, testId), apiBaseUrl);
+        const auto response = account::AccountApi(apiBaseUrl).fetchTestData(token, testId);
         if (response.refusal.isNotEmpty())
         {
             log("Test data request refused: " + response.refusal);
