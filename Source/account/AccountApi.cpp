@@ -25,9 +25,10 @@ ApiRequest postJson(const juce::String& path, const juce::String& body)
 }
 
 // A GET with the bearer token whose answer stays in the temporary folder until sign-out removes it.
-ApiRequest getWithToken(const juce::String& path, const juce::String& token,
+ApiRequest getWithToken(const juce::String& baseUrl, const juce::String& path, const juce::String& token,
                         const juce::String& answerFileName)
 {
+    log("URL: " + baseUrl + path);
     ApiRequest request;
     request.method = "GET";
     request.path = path;

@@ -46,6 +46,17 @@ struct LoginUtilities::State
     Clock clock;
 };
 
+namespace
+{
+// One field of the shared state, read under its lock.
+template <typename Shared, typename Value>
+Value readLocked(Shared& shared, Value Shared::*field)
+{
+    const juce::ScopedLock lock(shared.lock);
+    return shared.*field;
+}
+} // namespace
+
 LoginUtilities::LoginUtilities() : state(std::make_shared<State>())
 {
     log("LoginUtilities: Initialized");
@@ -351,32 +362,27 @@ void LoginUtilities::signOutAfterFailedRefresh()
 //==============================================================================
 juce::String LoginUtilities::getToken() const
 {
-    const juce::ScopedLock lock(state->lock);
-    return state->token;
+    return readLocked(*state, &State::token);
 }
 
 juce::int64 LoginUtilities::getExpirationTime() const
 {
-    const juce::ScopedLock lock(state->lock);
-    return state->expirationTime;
+    return readLocked(*state, &State::expirationTime);
 }
 
 juce::String LoginUtilities::getUserFullName() const
 {
-    const juce::ScopedLock lock(state->lock);
-    return state->userFullName;
+    return readLocked(*state, &State::userFullName);
 }
 
 juce::String LoginUtilities::getUserEmailAddress() const
 {
-    const juce::ScopedLock lock(state->lock);
-    return state->userEmailAddress;
+    return readLocked(*state, &State::userEmailAddress);
 }
 
 bool LoginUtilities::isRefreshing() const
 {
-    const juce::ScopedLock lock(state->lock);
-    return state->isRefreshing;
+    return readLocked(*state, &State::isRefreshing);
 }
 
 void LoginUtilities::setToken(const juce::String& token, juce::int64 expirationTime)
@@ -402,8 +408,7 @@ void LoginUtilities::clearSession()
 
 juce::uint64 LoginUtilities::getSessionId() const
 {
-    const juce::ScopedLock lock(state->lock);
-    return state->sessionId;
+    return readLocked(*state, &State::sessionId);
 }
 
 bool LoginUtilities::isCurrentSession(juce::uint64 sessionId) const
