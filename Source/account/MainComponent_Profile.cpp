@@ -114,17 +114,20 @@ void MainComponent::applyUserProfile(const account::ProfileAnswer& profile)
             accountUserEmail = *profile.email;
             log("User email found: " + accountUserEmail);
         }
-        if (profile.twoFactorEnabled.has_value())
-        {
-            twoFactorAuthState.contactMethod = profile.contactMethod;
-            if (*profile.twoFactorEnabled)
-                log("2FA contact type: " + profile.contactMethod);
-            if (profile.phone.has_value())
+    }
+    if (profile.twoFactorEnabled.has_value())
+    {
+        signInFlow.updateTwoFactorRecord(
+            [&profile](account::TwoFactorRecord& record)
             {
-                twoFactorAuthState.phoneNumber = *profile.phone;
-                log("2FA phone number found: " + *profile.phone);
-            }
-        }
+                record.contactMethod = profile.contactMethod;
+                if (profile.phone.has_value())
+                    record.phoneNumber = *profile.phone;
+            });
+        if (*profile.twoFactorEnabled)
+            log("2FA contact type: " + profile.contactMethod);
+        if (profile.phone.has_value())
+            log("2FA phone number found: " + *profile.phone);
     }
 
     if (profile.email.has_value())

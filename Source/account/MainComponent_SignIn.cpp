@@ -19,7 +19,6 @@
 
 namespace
 {
-constexpr juce::int64 signInLifetimeMs = 604800000; // 7 days
 constexpr int apiThreadSignOutWaitMs = 3000;
 
 const juce::String connectionErrorMessage =
@@ -44,7 +43,7 @@ void log(const juce::String& line)
 
 void MainComponent::attemptLogin()
 {
-    if (signInInProgress)
+    if (signInFlow.isInProgress())
     {
         log("Sign-in already in progress - request ignored");
         return;
@@ -60,18 +59,10 @@ void MainComponent::attemptLogin()
     }
 
     // A new attempt starts from nothing: no token or two-factor record of an earlier one.
-    loginUtilities.clearSession();
-    {
-        const juce::ScopedLock lock(accountLock);
-        twoFactorAuthState = {};
-        twoFactorAuthState.email = email;
-    }
+    const int signInId = signInFlow.start(email);
 
     loginButton.setButtonText("Getting account info...");
     statusLabel.setText("Authenticating...", juce::dontSendNotification);
-
-    signInInProgress = true;
-    const int signInId = ++currentSignInId;
 
     if (!launchWorker("Sign-in", [this, email, password, signInId]
                       { performInitialAuthentication(email, password, signInId); }))
@@ -80,12 +71,12 @@ void MainComponent::attemptLogin()
 
 bool MainComponent::isCurrentSignIn(int signInId) const
 {
-    return signInId == currentSignInId;
+    return signInFlow.isCurrent(signInId);
 }
 
 void MainComponent::endSignInAttempt()
 {
-    signInInProgress = false;
+    signInFlow.finish();
     loginButton.setButtonText("Sign In");
 }
 
@@ -212,11 +203,11 @@ bool MainComponent::processLoginResponse(const juce::String& answerText)
         return false;
     }
 
-    awaitingTwoFactor = false;
+    signInFlow.setAwaitingTwoFactor(false);
     log("Login token received - checking the account before completing sign-in");
     statusLabel.setText("Checking account settings...", juce::dontSendNotification);
 
-    const int signInId = currentSignInId;
+    const int signInId = signInFlow.currentAttempt();
     if (!launchWorker("Account check", [this, token = answer.token, signInId]
                       { checkAccountSettingsAfterLogin(token, signInId); }))
     {
@@ -297,7 +288,7 @@ void MainComponent::onTwoFactorVerificationRequired()
 // Keeps the token for the signed-in session and saves it with the account's name and e-mail.
 void MainComponent::storeSignInToken(const juce::String& token)
 {
-    loginUtilities.setToken(token, loginUtilities.now() + signInLifetimeMs);
+    signInFlow.holdSignInToken(token);
 
     juce::String name, email;
     {
@@ -313,7 +304,7 @@ void MainComponent::completeLogin(const juce::String& token)
     storeSignInToken(token);
     log("Login successful, token received and saved with 7-day expiration");
 
-    signInInProgress = false;
+    signInFlow.finish();
     loginUtilities.setLoggedIn(true);
     hasFetchedData = false;
     log("Login successful, setting login state to true via AppState - data will be fetched in resized()");
@@ -345,7 +336,7 @@ void MainComponent::updateUIForAutoLogin()
     // Signed in while the check runs, set here rather than on the worker.
     AppState::getInstance().setLoggedIn(true);
 
-    const int signInId = ++currentSignInId;
+    const int signInId = signInFlow.dropRunning();
     const auto token = loginUtilities.getToken();
     if (!launchWorker("Saved-token check", [this, token, signInId]
                       { validateSavedToken(token, signInId, TokenCheck::savedAtStart, {}, {}); }))
@@ -358,7 +349,7 @@ void MainComponent::startNewSignInCheck(TokenCheck check, const juce::String& fu
     log("Checking the account of the new sign-in before completing it");
     statusLabel.setText("Checking account settings...", juce::dontSendNotification);
 
-    const int signInId = currentSignInId;
+    const int signInId = signInFlow.currentAttempt();
     const auto token = loginUtilities.getToken();
     if (!launchWorker("Account check", [this, token, signInId, check, fullName, email]
                       { validateSavedToken(token, signInId, check, fullName, email); }))
@@ -439,7 +430,7 @@ void MainComponent::completeNewSignIn(TokenCheck check, const juce::String& full
     }
     log("Account check passed - token saved, completing sign-in");
 
-    signInInProgress = false;
+    signInFlow.finish();
     hasFetchedData = false;
     loginUtilities.setLoggedIn(true);
     statusLabel.setText(check == TokenCheck::afterTwoFactor ? "2FA verification successful" : "Signed in",
@@ -481,18 +472,12 @@ void MainComponent::showLoginForm()
 
 void MainComponent::beginSignInAttempt()
 {
-    if (signInInProgress || awaitingTwoFactor)
+    if (signInFlow.isInProgress() || signInFlow.isAwaitingTwoFactor())
         log("A new sign-in replaces the one still running");
 
     // Results of the attempt that was running are dropped, and its code dialog goes with it.
-    ++currentSignInId;
-    awaitingTwoFactor = false;
+    signInFlow.replace();
     closeTwoFactorDialog();
-    {
-        const juce::ScopedLock lock(accountLock);
-        twoFactorAuthState = {};
-    }
-    signInInProgress = true;
 }
 
 void MainComponent::closeTwoFactorDialog()
@@ -505,9 +490,7 @@ void MainComponent::closeTwoFactorDialog()
 void MainComponent::endSignedInSession()
 {
     // Results of anything still running for this session are dropped from here on.
-    ++currentSignInId;
-    signInInProgress = false;
-    awaitingTwoFactor = false;
+    signInFlow.endSession();
     closeTwoFactorDialog();
 
     // A request of the API thread would otherwise finish for the user who is gone. Asking the thread to
@@ -532,8 +515,8 @@ void MainComponent::forgetSignedInUser()
         const juce::ScopedLock lock(accountLock);
         accountUserName = {};
         accountUserEmail = {};
-        twoFactorAuthState = {};
     }
+    signInFlow.clearTwoFactorRecord();
     profileEmailAddress = {};
     updateAccountUserInfo();
     twoFactorToggle.setToggleState(false, juce::dontSendNotification);

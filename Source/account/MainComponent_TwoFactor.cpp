@@ -16,8 +16,6 @@
 
 namespace
 {
-constexpr juce::int64 signInLifetimeMs = 604800000; // 7 days
-
 const juce::String connectionErrorMessage =
     "Unable to connect to the server. Please check your internet connection and try again.";
 
@@ -34,12 +32,7 @@ void MainComponent::onInitialAuthTwoFactorRequired(const account::SignInAnswer& 
                                                    const juce::String& email)
 {
     // The token of the login answer is held (not signed in, no expiry) until the code is verified.
-    loginUtilities.setToken(answer.token, 0);
-    {
-        const juce::ScopedLock lock(accountLock);
-        twoFactorAuthState.tempToken = answer.token;
-        twoFactorAuthState.contactMethod = answer.contactType;
-    }
+    signInFlow.holdTokenForCode(answer.token, answer.contactType);
     log("Stored token for 2FA verification");
     showTwoFactorStep(email);
 }
@@ -48,8 +41,8 @@ void MainComponent::onLegacyTwoFactorRequired(const account::SignInAnswer& answe
 {
     if (answer.tempToken.isNotEmpty())
     {
-        const juce::ScopedLock lock(accountLock);
-        twoFactorAuthState.tempToken = answer.tempToken;
+        signInFlow.updateTwoFactorRecord([&answer](account::TwoFactorRecord& record)
+                                         { record.tempToken = answer.tempToken; });
         log("Temporary token received");
     }
     showTwoFactorStep(email);
@@ -58,9 +51,9 @@ void MainComponent::onLegacyTwoFactorRequired(const account::SignInAnswer& answe
 void MainComponent::showTwoFactorStep(const juce::String& email)
 {
     statusLabel.setText("2FA verification required", juce::dontSendNotification);
-    awaitingTwoFactor = true;
+    signInFlow.setAwaitingTwoFactor(true);
 
-    const int signInId = currentSignInId;
+    const int signInId = signInFlow.currentAttempt();
     const auto whileCurrent = [target = safeThis, signInId](std::function<void(MainComponent&)> step)
     {
         return [target, signInId, step = std::move(step)]
@@ -89,7 +82,7 @@ bool MainComponent::requestTwoFactorCode()
 {
     log("Requesting 2FA code");
 
-    const int signInId = currentSignInId;
+    const int signInId = signInFlow.currentAttempt();
     const auto report = [this, signInId](const juce::String& title, const juce::String& message)
     {
         postToUi(
@@ -100,11 +93,7 @@ bool MainComponent::requestTwoFactorCode()
             });
     };
 
-    juce::String email;
-    {
-        const juce::ScopedLock lock(accountLock);
-        email = twoFactorAuthState.email;
-    }
+    const auto email = signInFlow.twoFactorRecord().email;
 
     if (email.isEmpty())
     {
@@ -118,7 +107,9 @@ bool MainComponent::requestTwoFactorCode()
     {
         log("Using existing login-send-code endpoint which handles both email and SMS");
 
-        const auto [response, answer] = account::AccountApi(apiBaseUrl).requestTwoFactorCode(email);
+        const auto reply = account::AccountApi(apiBaseUrl).requestTwoFactorCode(email);
+        const auto& response = reply.response;
+        const auto& answer = reply.answer;
         if (response.refusal.isNotEmpty())
         {
             log("Exception in requestTwoFactorCode: " + response.refusal);
@@ -140,22 +131,23 @@ bool MainComponent::requestTwoFactorCode()
             return false;
         }
 
-        {
-            const juce::ScopedLock lock(accountLock);
-            if (answer.tempToken.isNotEmpty())
+        signInFlow.updateTwoFactorRecord(
+            [&answer](account::TwoFactorRecord& record)
             {
-                twoFactorAuthState.tempToken = answer.tempToken;
-                log("Temporary token received from 2FA request");
-            }
-            else
-            {
-                const bool held = twoFactorAuthState.tempToken.isNotEmpty();
-                log("No token in 2FA response, using token from initial auth: " +
-                    juce::String(held ? "Token available" : "No token available"));
-                if (!held)
-                    log("WARNING: No temporary token available for 2FA verification!");
-            }
-        }
+                if (answer.tempToken.isNotEmpty())
+                {
+                    record.tempToken = answer.tempToken;
+                    log("Temporary token received from 2FA request");
+                }
+                else
+                {
+                    const bool held = record.tempToken.isNotEmpty();
+                    log("No token in 2FA response, using token from initial auth: " +
+                        juce::String(held ? "Token available" : "No token available"));
+                    if (!held)
+                        log("WARNING: No temporary token available for 2FA verification!");
+                }
+            });
 
         if (answer.message.isNotEmpty())
             log("2FA code sent successfully: " + answer.message);
@@ -188,12 +180,9 @@ void MainComponent::verify2FACode(const juce::String& code)
     log("Verifying 2FA code");
     statusLabel.setText("Verifying 2FA code...", juce::dontSendNotification);
 
-    juce::String email, tempToken;
-    {
-        const juce::ScopedLock lock(accountLock);
-        email = twoFactorAuthState.email;
-        tempToken = twoFactorAuthState.tempToken;
-    }
+    const auto record = signInFlow.twoFactorRecord();
+    const auto& email = record.email;
+    const auto& tempToken = record.tempToken;
 
     if (email.isEmpty() || tempToken.isEmpty())
     {
@@ -265,12 +254,12 @@ bool MainComponent::processTwoFactorVerificationResponse(const juce::String& ans
         return false;
     }
 
-    awaitingTwoFactor = false;
+    signInFlow.setAwaitingTwoFactor(false);
     log("2FA verification successful, received verification token: " + account::maskedToken(token));
 
     // Held for the account check, neither saved nor signed in: the token file is written once the
     // profile has named the account it belongs to, and only when the check passes.
-    loginUtilities.setToken(token, loginUtilities.now() + signInLifetimeMs);
+    signInFlow.holdSignInToken(token);
     log("2FA verification successful, checking the account before completing sign-in");
     closeTwoFactorDialog();
     startNewSignInCheck(TokenCheck::afterTwoFactor);
@@ -280,7 +269,7 @@ bool MainComponent::processTwoFactorVerificationResponse(const juce::String& ans
 void MainComponent::reportVerificationFailure(const juce::String& title, const juce::String& message,
                                               bool markStatusFailed)
 {
-    const int signInId = currentSignInId;
+    const int signInId = signInFlow.currentAttempt();
     postToUi(
         [signInId, title, message, markStatusFailed](MainComponent& component)
         {
@@ -308,7 +297,7 @@ void MainComponent::cancelTwoFactorVerification()
     log("2FA verification cancelled by user");
     endTwoFactorAttempt();
 
-    const int signInId = currentSignInId;
+    const int signInId = signInFlow.currentAttempt();
     postToUi(
         [signInId](MainComponent& component)
         {
@@ -321,14 +310,11 @@ void MainComponent::endTwoFactorAttempt()
 {
     // Nothing of the attempt survives: not the record, not the token held for the code, not the
     // dialog, and no result still on its way.
-    {
-        const juce::ScopedLock lock(accountLock);
-        twoFactorAuthState = {};
-    }
+    signInFlow.clearTwoFactorRecord();
     if (!AppState::getInstance().isLoggedIn())
         loginUtilities.clearSession();
-    awaitingTwoFactor = false;
+    signInFlow.setAwaitingTwoFactor(false);
     dismissLater(twoFactorDialog);
-    ++currentSignInId;
+    signInFlow.dropRunning();
     endSignInAttempt();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "account/LoginUtilities.h"
 #include "account/ProfileAnswer.h"
+#include "account/SignInFlow.h"
 #include "ai/AIAgent.h"
 #include "ai/AITextEntryBox.h"
 #include "ai/PresetAssistant.h"
@@ -105,15 +105,6 @@ public:
         juce::String token;
         juce::int64 expirationTime = 0;
         juce::String fullName, email;
-    };
-
-    // The record that carries a two-factor sign-in from step to step.
-    struct TwoFactorAuthState
-    {
-        juce::String email;
-        juce::String tempToken;
-        juce::String contactMethod{"email"};
-        juce::String phoneNumber;
     };
 
     // Link-style text buttons of the login form: no background, one underlined 14 pt line.
@@ -469,8 +460,9 @@ public:
     ShowPasswordButtonLookAndFeel showPasswordButtonLookAndFeel;
     SignupLinkLookAndFeel signupLinkLookAndFeel;
 
-    // Sign-in state and AI client (loginUtilities first: the agent points at it).
-    LoginUtilities loginUtilities;
+    // Sign-in state and AI client (the flow and its token store first: the agent points at the store).
+    account::SignInFlow signInFlow;
+    LoginUtilities& loginUtilities = signInFlow.tokens(); // the flow's token store
     AIAgent aiAgent;
 
     // Page state
@@ -574,20 +566,15 @@ public:
     // model included, holds requestLock.
     juce::StringArray testNames, testIds, testDates;
     std::vector<bool> testSyncSelection;
-    // accountLock guards the account fields and the two-factor record: sign-in workers, the API
-    // thread and the message thread all read and write them.
+    // accountLock guards the account fields: sign-in workers, the API thread and the message thread
+    // all read and write them.
     juce::CriticalSection accountLock;
     juce::String accountUserName, accountUserEmail;
-    TwoFactorAuthState twoFactorAuthState;
     // The e-mail address of the last profile answer (message thread only); empty before the first.
     juce::String profileEmailAddress;
     // True while an e-mail preference update runs; its toggle is disabled meanwhile (message thread).
     bool emailPreferenceUpdateRunning = false;
     bool hasFetchedData = false;
-    bool awaitingTwoFactor = false;
-    // Message thread only: a sign-in runs (a second one is refused), and the id of the current attempt.
-    bool signInInProgress = false;
-    int currentSignInId = 0;
     // True only while the one-time fetch after sign-in runs (message thread only).
     static bool isFetchingInitialData;
 

@@ -22,7 +22,7 @@ bool MainComponent::startApiRequest(ApiRequest request)
     }
 
     apiRequestType = request;
-    apiRequestSignInId = currentSignInId;
+    apiRequestSignInId = signInFlow.currentAttempt();
     return startThread();
 }
 

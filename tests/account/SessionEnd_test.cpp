@@ -115,8 +115,9 @@ protected:
     bool waitUntilSettled()
     {
         const bool settled = testsupport::pumpUntil(
-            [this] {
-                return !window().signInInProgress && window().getNumRunningWorkers() == 0 &&
+            [this]
+            {
+                return !window().signInFlow.isInProgress() && window().getNumRunningWorkers() == 0 &&
                        !window().isThreadRunning();
             },
             20000);
@@ -365,7 +366,7 @@ TEST_F(SessionEndTest, ANewSignInWhoseProfileIsRefusedIsAFailedSignIn)
         EXPECT_FALSE(harness.tokenFile().exists());
         EXPECT_EQ(window().statusLabel.getText(), "Login failed");
         EXPECT_EQ(window().loginButton.getButtonText(), "Sign In");
-        EXPECT_FALSE(window().signInInProgress);
+        EXPECT_FALSE(window().signInFlow.isInProgress());
         EXPECT_EQ(window().twoFactorDialog, nullptr);
         EXPECT_EQ(window().currentView, MainComponent::HearingTests);
     }
@@ -476,7 +477,7 @@ TEST_F(SessionEndTest, ASignUpThatEndsARunningSignInLeavesTheLoginFormWorking)
             harness.clickLogin("bob@example.org", "Builder-42");
         }
         const auto loginClicked = juce::Time::getMillisecondCounter();
-        ASSERT_TRUE(window().signInInProgress);
+        ASSERT_TRUE(window().signInFlow.isInProgress());
         const juce::Component::SafePointer<TwoFactorAuthDialog> codeDialog(window().twoFactorDialog.get());
 
         // The new account's sign-in is checked, and the server refuses the check.
@@ -508,7 +509,7 @@ TEST_F(SessionEndTest, ASignUpThatEndsARunningSignInLeavesTheLoginFormWorking)
             testsupport::pumpMessages(50);
         }
         EXPECT_FALSE(harness.isSignedIn());
-        EXPECT_FALSE(window().signInInProgress);
+        EXPECT_FALSE(window().signInFlow.isInProgress());
 
         harness.server.clearScripts();
         const auto loginsBefore = harness.server.requestsTo("POST", loginPath).size();

@@ -20,7 +20,7 @@ TEST(SignInThreads, TheAccountFieldsArriveWhileTheWindowKeepsReadingThem)
 
     harness.clickLogin("ada@example.org",
                        juce::String::fromUTF8(testsupport::AccountHarness::account.password.c_str()));
-    while (window.signInInProgress)
+    while (window.signInFlow.isInProgress())
     {
         window.updateAccountUserInfo();
         testsupport::pumpMessages(1);

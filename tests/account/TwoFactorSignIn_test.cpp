@@ -259,8 +259,8 @@ TEST_F(TwoFactorSignInTest, CancelForgetsTheAttemptAndTheNextStartShowsTheLoginF
     testsupport::pumpMessages(50);
 
     EXPECT_EQ(window().statusLabel.getText(), "Login cancelled");
-    EXPECT_TRUE(window().twoFactorAuthState.email.isEmpty());
-    EXPECT_TRUE(window().twoFactorAuthState.tempToken.isEmpty());
+    EXPECT_TRUE(window().signInFlow.twoFactorRecord().email.isEmpty());
+    EXPECT_TRUE(window().signInFlow.twoFactorRecord().tempToken.isEmpty());
     expectSignedOutWithNothingSaved();
 
     harness.server.clearRequests();
@@ -310,11 +310,12 @@ TEST_F(TwoFactorSignInTest, TheCodeAndTheTemporaryTokenNeverReachACommandLine)
     curl.answerWith(R"({"detail":"Invalid verification code."})");
 
     const juce::String tempToken = "TEMPtoken0123456789abcdefXYZ";
-    {
-        const juce::ScopedLock lock(window().accountLock);
-        window().twoFactorAuthState.email = "grace@example.org";
-        window().twoFactorAuthState.tempToken = tempToken;
-    }
+    window().signInFlow.updateTwoFactorRecord(
+        [&tempToken](account::TwoFactorRecord& record)
+        {
+            record.email = "grace@example.org";
+            record.tempToken = tempToken;
+        });
     window().twoFactorDialog = TwoFactorAuthDialog::show(&window(), "grace@example.org", {}, {}, true);
 
     window().verify2FACode("482916");

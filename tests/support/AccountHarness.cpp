@@ -57,9 +57,9 @@ void AccountHarness::clickLogin(const juce::String& email, const juce::String& p
 
 bool AccountHarness::waitForSignInToEnd(int timeoutMs)
 {
-    const bool ended =
-        pumpUntil([this] { return !component().signInInProgress && component().getNumRunningWorkers() == 0; },
-                  timeoutMs);
+    const bool ended = pumpUntil(
+        [this] { return !component().signInFlow.isInProgress() && component().getNumRunningWorkers() == 0; },
+        timeoutMs);
     // The last worker posted its result before it ended; let it run.
     pumpMessages(50);
     return ended;
