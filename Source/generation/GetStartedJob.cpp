@@ -4,7 +4,6 @@
 #include "hearing/FilterResponseUtilities.h"
 #include "hearing/HearingProfileUtilities.h"
 #include "platform/PlatformPaths.h"
-#include "platform/RegularFileReader.h"
 #include "platform/ThreadRandom.h"
 #include "presets/PresetFormatConverter.h"
 #include "presets/PresetUtilities.h"
@@ -181,8 +180,7 @@ void GetStartedJob::buildRulePreset()
     const auto rulePresetPath = PresetUtilities::createPureTheoryPreset(nullptr);
     if (rulePresetPath.isNotEmpty())
         if (const juce::File rulePresetFile(rulePresetPath); rulePresetFile.existsAsFile())
-            FilterResponseUtilities::displayPresetFilterResponse(readDataLines(rulePresetFile),
-                                                                 "Pure_Theory");
+            displaySavedPresetResponse(rulePresetFile);
 }
 
 FilterResponse GetStartedJob::makeTestResponse()
@@ -198,24 +196,8 @@ FilterResponse GetStartedJob::makeTestResponse()
     return response;
 }
 
-PresetParameters GetStartedJob::readDataLines(const juce::File& presetFile)
+void GetStartedJob::displaySavedPresetResponse(const juce::File& presetFile)
 {
-    PresetParameters parameters;
-    const auto read = platform::readRegularFile(presetFile, PresetFormatConverter::maxPresetFileBytes);
-    if (!read.succeeded())
-        return parameters;
-    juce::StringArray lines;
-    lines.addLines(read.asText());
-
-    bool inData = false;
-    for (const auto& line : lines)
-    {
-        const auto trimmed = line.trim();
-        if (trimmed == "data:")
-            inData = true;
-        else if (inData && trimmed.isNotEmpty() && trimmed.contains(":"))
-            parameters[trimmed.upToFirstOccurrenceOf(":", false, false).trim()] =
-                trimmed.fromFirstOccurrenceOf(":", false, false).trim();
-    }
-    return parameters;
+    FilterResponseUtilities::displayPresetFilterResponse(PresetFormatConverter::loadParameters(presetFile),
+                                                         presetFile.getFileNameWithoutExtension());
 }

@@ -64,6 +64,6 @@ public:
     // The synthetic curve: 38 points from 20 Hz, the left curve 2 dB above the right one.
     static FilterResponse makeTestResponse();
 
-    // The "data:" lines of a preset file as key/value pairs; later sections are read on as data too.
-    static PresetParameters readDataLines(const juce::File& presetFile);
+    // Computes and shows the response of a saved preset file, its data read by the preset reader.
+    static void displaySavedPresetResponse(const juce::File& presetFile);
 };

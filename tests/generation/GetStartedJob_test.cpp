@@ -5,6 +5,7 @@
 #include "presets/FactoryPresetCatalog.h"
 #include "support/GeneratorHarness.h"
 #include "support/HearingProfileFiles.h"
+#include "support/LogCapture.h"
 #include "support/TempRoots.h"
 
 #include <gtest/gtest.h>
@@ -111,15 +112,23 @@ TEST_F(GetStartedJobTest, AProfileBecomesASavedPureTheoryPreset)
         EXPECT_FLOAT_EQ(response.leftMagnitudes[i] - response.rightMagnitudes[i], 2.0f) << i;
 }
 
-TEST_F(GetStartedJobTest, DataLinesAreReadFromTheDataSectionOnward)
+// A saved preset is read as a preset: comments skipped, quoted keys unquoted, nothing after "author:".
+// Reading on past the data section would replace glob_corr_up with the author section's value.
+TEST_F(GetStartedJobTest, ASavedPresetIsShownFromItsDataSectionOnly)
 {
-    const auto file = writeTextFile(roots.temp(), "p.yaml",
-                                    "name: Pure_Theory\ntype: full\ndata:\n  hc_on: ON\n  drive: 5.5\n"
-                                    "  url: http://x:1\n\nnotes:\n  drive: 6\n  plain line\n");
-    const auto parameters = GetStartedJob::readDataLines(file);
+    copyStandinProfiles(roots.shared());
+    writeLibraryProfile(roots.shared(), "User/Default/listener", referenceRows(12.0, 10.0));
+    appState.initHearingProfileState();
 
-    const PresetParameters expected{{"hc_on", "ON"}, {"drive", "6"}, {"url", "http://x:1"}, {"notes", ""}};
-    EXPECT_EQ(parameters, expected);
-    EXPECT_TRUE(GetStartedJob::readDataLines(roots.temp().getChildFile("missing.yaml")).empty());
+    const auto file = writeTextFile(roots.temp(), "Pure_Theory.yaml",
+                                    "general:\n  id: full\ndata:\n  # glob_corr_up: 0.9\n"
+                                    "  glob_corr_up: 0.300000\n  'cnv_fx_tf0_p(0,invert,0)': 0.5\n"
+                                    "author:\n  name: ''\n  glob_corr_up: 0.9\n");
+    testsupport::LogCapture log;
+    GetStartedJob::displaySavedPresetResponse(file);
+
+    EXPECT_TRUE(log.contains("Parameters count: 2"));
+    EXPECT_TRUE(log.contains("glob_corr_up: 0.300000"));
+    EXPECT_TRUE(log.contains("Filter response calculated for Pure_Theory preset"));
 }
 } // namespace
