@@ -1,5 +1,7 @@
 #include "ai/PresetAssistant.h"
 
+#include "presets/AutoPresetLocation.h"
+
 #include <cstdio>
 
 namespace PresetAssistant
@@ -400,10 +402,10 @@ juce::String buildResultText(const AIPresetResult& result, bool saved)
 
     if (saved)
         text << "\nThe preset has been saved to KAVO Studio.\n"
-             << "You can find it in Preset/Kavo/Full/User/AUTO/" << result.presetName;
+             << "You can find it in " << AutoPresetLocation::inStudioPresetRoot(result.presetName);
     else
-        text << "\nThe preset could not be saved: nothing was written to Preset/Kavo/Full/User/AUTO/"
-             << result.presetName << ".";
+        text << "\nThe preset could not be saved: nothing was written to "
+             << AutoPresetLocation::inStudioPresetRoot(result.presetName) << ".";
     return text;
 }
 
@@ -475,12 +477,12 @@ juce::String buildCompletionBlock(const juce::StringArray& written, const juce::
     if (written.size() >= 2)
     {
         text << "AI_A and AI_B presets have been generated and saved.\n"
-             << "You can find them in KAVO Studio under Full/User/AUTO/\n";
+             << "You can find them in KAVO Studio under " << AutoPresetLocation::inStudio() << "\n";
     }
     else if (written.size() == 1)
     {
         text << written[0] << " preset has been generated and saved.\n"
-             << "You can find it in KAVO Studio under Full/User/AUTO/\n";
+             << "You can find it in KAVO Studio under " << AutoPresetLocation::inStudio() << "\n";
     }
     else
     {

@@ -5,11 +5,10 @@
 // and the job's own end step is posted after all of them.
 #include "ui/MainComponent.h"
 
-#include "app/AppConstants.h"
 #include "app/AppState.h"
 #include "hearing/FilterResponseUtilities.h"
-
-#include <atomic>
+#include "presets/AutoPresetLocation.h"
+#include "presets/AutoPresetNameToggle.h"
 
 namespace
 {
@@ -19,7 +18,7 @@ void log(const juce::String& line)
 }
 
 // Which name the next Randomize click takes; process-wide, not saved.
-std::atomic<bool> useAutoPresetA{true};
+AutoPresetNameToggle useAutoPresetA;
 
 const juce::String selectionsMarker = "==== PRESET SELECTIONS ====";
 
@@ -56,14 +55,14 @@ void showRandomizeOutcome(const RandomizedPresetJob::Result& result)
     if (result.wasSaved())
     {
         appState.setStatusText("Preset saved successfully as " + name + ".yaml");
-        appState.setAIOutputText("Created randomized preset " + name + "\n\n" +
-                                 "This preset can be loaded in KAVO Studio under /Full/User/AUTO/" + name +
-                                 "\n\n" + "Try the preset in KAVO Studio. Relaunch KAVO if you do not see " +
-                                 name + " in your presets.");
+        appState.setAIOutputText(
+            "Created randomized preset " + name + "\n\n" +
+            "This preset can be loaded in KAVO Studio under /" + AutoPresetLocation::inStudio(name) + "\n\n" +
+            "Try the preset in KAVO Studio. Relaunch KAVO if you do not see " + name + " in your presets.");
         appState.setInstructionsText("Randomized preset " + name +
                                      " created based on your hearing profile. Restart/Reload KAVO Studio to "
-                                     "apply the preset at Full/User/AUTO/" +
-                                     name + ".");
+                                     "apply the preset at " +
+                                     AutoPresetLocation::inStudio(name) + ".");
         return;
     }
 
@@ -108,10 +107,7 @@ void MainComponent::onRandomizeClicked()
 
 juce::String MainComponent::getNextAutoPresetName()
 {
-    const bool takeA = useAutoPresetA.load();
-    useAutoPresetA = !takeA;
-
-    const auto name = takeA ? AppConstants::autoPresetNameA : AppConstants::autoPresetNameB;
+    const auto name = useAutoPresetA.next();
     log("Using auto preset name: " + name);
     return name;
 }

@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "generation/GetStartedJob.h"
+#include "presets/AutoPresetLocation.h"
 
 namespace
 {
@@ -25,10 +26,11 @@ void showSaveOutcome(const GetStartedJob::Result& result)
     }
 
     const auto& profile = result.profile;
+    const auto pureTheoryLocation = AutoPresetLocation::inStudioPresetRoot("Pure_Theory.");
     appState.setSelectedPresetText("Current preset: Pure Theory");
     appState.setInstructionsText("Pure Theory preset created with wide band correction based on your hearing "
-                                 "profile. Restart/Reload KAVO Studio to apply the preset at "
-                                 "Preset/Kavo/Full/User/AUTO/Pure_Theory.");
+                                 "profile. Restart/Reload KAVO Studio to apply the preset at " +
+                                 pureTheoryLocation);
     appState.setStatusText("\nPure Theory preset created successfully.\n");
     appState.setAIOutputText(
         "\nPure Theory preset created successfully.\nYour hearing profile has been analyzed and a custom "
@@ -37,7 +39,7 @@ void showSaveOutcome(const GetStartedJob::Result& result)
         result.profile1 + "\n- Critical range loss: " + juce::String(profile.medianLossCriticalRange, 1) +
         " dB\n- Limiter category: " + juce::String(profile.limiterCategory) + " (" +
         profile.limiterCategoryDir + ")\n- Drive value: " + juce::String(profile.driveValue, 2) +
-        " dB\n\nRestart/Reload KAVO Studio to apply the preset at Preset/Kavo/Full/User/AUTO/Pure_Theory.");
+        " dB\n\nRestart/Reload KAVO Studio to apply the preset at " + pureTheoryLocation);
 }
 } // namespace
 

@@ -3,8 +3,9 @@
 #include "app/AppState.h"
 #include "hearing/HearingProfileUtilities.h"
 #include "platform/ThreadRandom.h"
+#include "presets/AutoPresetLocation.h"
+#include "presets/AutoPresetNameToggle.h"
 
-#include <atomic>
 #include <map>
 
 namespace
@@ -15,7 +16,7 @@ void log(const juce::String& line)
 }
 
 // Several randomize jobs may ask for the next name at once.
-std::atomic<bool> nextAutoNameIsA{true};
+AutoPresetNameToggle nextAutoName;
 
 // The categories drawn after the limiter, in draw order, with their store positions.
 const std::pair<const char*, int> drawnCategories[] = {{"base", 0}, {"ref", 3},  {"cr", 4},   {"hpb", 5},
@@ -47,8 +48,8 @@ juce::String formatClosingReport(const juce::String& presetName, const juce::Str
            << "----------------------------------\n"
            << "Created randomized preset " << presetName << "\n\n";
     if (presetName.isEmpty() || !presetName.contains("_"))
-        report << "Preset Path: /preset/Kavo/full/User/AUTO/" << PresetUtilities::getNextAutoPresetName()
-               << "\n\n";
+        report << "Preset Path: "
+               << AutoPresetLocation::inSharedFolder(PresetUtilities::getNextAutoPresetName()) << "\n\n";
 
     report << "Hearing Profiles:\n"
            << "- Primary: " << appState.getActiveHearingProfile1() << "\n"
@@ -94,11 +95,7 @@ void PresetUtilities::reportGenerationProgress(const ProgressCallback& progressC
 
 juce::String PresetUtilities::getNextAutoPresetName()
 {
-    auto isA = nextAutoNameIsA.load();
-    while (!nextAutoNameIsA.compare_exchange_weak(isA, !isA))
-    {
-    }
-    return isA ? "AUTO_A" : "AUTO_B";
+    return nextAutoName.next();
 }
 
 juce::StringArray PresetUtilities::generateRandomPreset(const juce::String& profilePath,
