@@ -3,6 +3,8 @@
 #include "KavoResources.h"
 #include "ui/ThemeColours.h"
 
+#include <utility>
+
 namespace
 {
 const juce::Colour editorOutline{0x4DFFFFFF};
@@ -307,14 +309,9 @@ void SignupDialog::handleSignupClicked()
     signUpButton.setEnabled(false);
     signUpButton.setButtonText("Creating account...");
 
-    auto callback = std::move(onSignup);
-    onSignup = nullptr;
+    auto callback = std::exchange(onSignup, nullptr);
     onLogin = nullptr;
-
-    if (auto* parent = getParentComponent())
-        parent->removeChildComponent(this);
-
-    juce::MessageManager::callAsync(
+    detachThenPost(
         [callback = std::move(callback), fullName = fullNameEditor.getText(), email, password]
         {
             if (callback)
@@ -342,18 +339,8 @@ void SignupDialog::togglePasswordVisibility()
 
 void SignupDialog::leaveForLogin()
 {
-    auto callback = std::move(onLogin);
-    onLogin = nullptr;
+    auto callback = std::exchange(onLogin, nullptr);
     // A dialog that has left keeps no way to submit either.
     onSignup = nullptr;
-
-    if (auto* parent = getParentComponent())
-        parent->removeChildComponent(this);
-
-    juce::MessageManager::callAsync(
-        [callback = std::move(callback)]
-        {
-            if (callback)
-                callback();
-        });
+    detachThenPost(std::move(callback));
 }

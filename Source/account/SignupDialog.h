@@ -1,11 +1,12 @@
 #pragma once
 
 #include "ui/CloseButtonLookAndFeel.h"
+#include "ui/InWindowDialog.h"
 #include "ui/MainComponent.h"
 #include "ui/OpaqueTextEditor.h"
+#include "ui/PillButtonLookAndFeel.h"
 #include "ui/PillShapedTextEditorLookAndFeel.h"
 #include "ui/ShowPasswordButtonLookAndFeel.h"
-#include "ui/SignUpButtonLookAndFeel.h"
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,7 +17,7 @@
 //
 // Each callback runs at most once, posted to the message thread: the dialog moves it out before
 // posting, and removes itself from its parent (the owner deletes it).
-class SignupDialog : public juce::Component
+class SignupDialog : public InWindowDialog
 {
 public:
     using SignupCallback = std::function<void(const juce::String& fullName, const juce::String& email,

@@ -3,6 +3,8 @@
 #include "ui/DialogPainting.h"
 #include "ui/ThemeColours.h"
 
+#include <utility>
+
 namespace
 {
 const juce::Colour enabledColour{0xFF1ED760};
@@ -15,12 +17,6 @@ void setUpLabel(juce::Label& label, const juce::String& text, const juce::Font& 
     label.setFont(font);
     label.setJustificationType(juce::Justification::centred);
     label.setColour(juce::Label::textColourId, colour);
-}
-
-template <typename Callback>
-void post(Callback callback)
-{
-    juce::MessageManager::callAsync([callback = std::move(callback)] { callback(); });
 }
 } // namespace
 
@@ -91,8 +87,7 @@ TwoFactorAuthDialog::show(juce::Component* parent, const juce::String& destinati
     jassert(parent != nullptr);
     auto dialog = std::make_unique<TwoFactorAuthDialog>(destination, twoFactorEnabled, std::move(onVerify),
                                                         std::move(onCancel));
-    DialogPainting::attachCentred(*dialog, *parent);
-    dialog->toFront(true);
+    dialog->showCentredOn(*parent);
     if (dialog->isShowing())
         dialog->otpFields[0]->grabKeyboardFocus();
     return dialog;
@@ -155,14 +150,9 @@ void TwoFactorAuthDialog::handleVerifyClicked()
     // The code itself never goes to the log.
     juce::Logger::writeToLog("Verifying 2FA code");
 
-    auto callback = std::move(onVerify);
-    onVerify = nullptr;
+    auto callback = std::exchange(onVerify, nullptr);
     onCancel = nullptr;
-
-    if (auto* parent = getParentComponent())
-        parent->removeChildComponent(this);
-
-    post(
+    detachThenPost(
         [callback = std::move(callback), code]
         {
             if (callback)
@@ -172,26 +162,16 @@ void TwoFactorAuthDialog::handleVerifyClicked()
 
 void TwoFactorAuthDialog::handleCancelClicked()
 {
-    auto callback = std::move(onCancel);
-    onCancel = nullptr;
+    auto callback = std::exchange(onCancel, nullptr);
     onVerify = nullptr;
-
-    if (auto* parent = getParentComponent())
-        parent->removeChildComponent(this);
-
-    post(
-        [callback = std::move(callback)]
-        {
-            if (callback)
-                callback();
-        });
+    detachThenPost(std::move(callback));
 }
 
 void TwoFactorAuthDialog::onResendCodeClicked()
 {
     messageLabel.setVisible(false);
     if (onResend)
-        post(onResend);
+        juce::MessageManager::callAsync(onResend);
 }
 
 void TwoFactorAuthDialog::paint(juce::Graphics& g)

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "account/OTPInputField.h"
-#include "ui/DialogPillButtonLookAndFeel.h"
+#include "ui/InWindowDialog.h"
+#include "ui/PillButtonLookAndFeel.h"
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,7 +11,7 @@
 // modal. "Verify" (with six digits) and "Cancel" each take the panel out of its parent, drop both
 // callbacks and post the chosen one, so neither can run twice. "Resend Code" posts onResend; the owner
 // asks for a new code and tells the outcome with showMessage.
-class TwoFactorAuthDialog : public juce::Component
+class TwoFactorAuthDialog : public InWindowDialog
 {
 public:
     using VerifyCallback = std::function<void(const juce::String& code)>;

@@ -1,7 +1,9 @@
 #include "ui/CustomErrorDialog.h"
 
 #include "ui/DialogPainting.h"
-#include "ui/DialogPillButtonLookAndFeel.h"
+#include "ui/PillButtonLookAndFeel.h"
+
+#include <utility>
 
 namespace
 {
@@ -35,11 +37,8 @@ std::unique_ptr<CustomErrorDialog> CustomErrorDialog::show(juce::Component* pare
 {
     jassert(parent != nullptr);
     auto dialog = std::make_unique<CustomErrorDialog>(title, message);
-    if (onDismiss)
-        dialog->onDismiss = std::move(onDismiss);
-
-    DialogPainting::attachCentred(*dialog, *parent);
-    dialog->toFront(true);
+    dialog->onDismiss = std::move(onDismiss);
+    dialog->showCentredOn(*parent);
     return dialog;
 }
 
@@ -73,16 +72,5 @@ void CustomErrorDialog::resized()
 
 void CustomErrorDialog::okClicked()
 {
-    auto callback = std::move(onDismiss);
-    onDismiss = nullptr;
-
-    if (auto* parent = getParentComponent())
-        parent->removeChildComponent(this);
-
-    juce::MessageManager::callAsync(
-        [callback = std::move(callback)]
-        {
-            if (callback)
-                callback();
-        });
+    detachThenPost(std::exchange(onDismiss, nullptr));
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/InWindowDialog.h"
+
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // An in-window error panel: a title, a message and "OK". "OK" detaches the panel and then runs
 // onDismiss once, posted to the message thread, so the callback may release the owning pointer.
-class CustomErrorDialog : public juce::Component
+class CustomErrorDialog : public InWindowDialog
 {
 public:
     CustomErrorDialog(const juce::String& title, const juce::String& message);

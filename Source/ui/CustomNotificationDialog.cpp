@@ -72,9 +72,5 @@ void CustomNotificationDialog::resized()
 
 void CustomNotificationDialog::okClicked()
 {
-    if (auto* parent = getParentComponent())
-        parent->removeChildComponent(this);
-
-    if (onClose)
-        juce::MessageManager::callAsync(onClose);
+    detachThenPost(onClose);
 }

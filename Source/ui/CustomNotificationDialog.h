@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/InWindowDialog.h"
+
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // An in-window notice: a title, a message and "OK" in a look the caller chooses. "OK" detaches the
 // panel and posts onClose to the message thread; onClose stays set.
-class CustomNotificationDialog : public juce::Component
+class CustomNotificationDialog : public InWindowDialog
 {
 public:
     // `buttonStyle` may be null; it is not owned and must outlive the dialog.

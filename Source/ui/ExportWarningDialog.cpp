@@ -3,6 +3,8 @@
 #include "ui/DialogPainting.h"
 #include "ui/ThemeColours.h"
 
+#include <utility>
+
 ExportWarningDialog::ExportWarningDialog(const juce::String& titleText, const juce::String& messageText)
     : title(titleText), message(messageText)
 {
@@ -35,13 +37,9 @@ ExportWarningDialog::show(juce::Component* parent, const juce::String& title, co
 {
     jassert(parent != nullptr);
     auto dialog = std::make_unique<ExportWarningDialog>(title, message);
-    if (onAgree)
-        dialog->onAgree = std::move(onAgree);
-    if (onCancel)
-        dialog->onCancel = std::move(onCancel);
-
-    DialogPainting::attachCentred(*dialog, *parent);
-    dialog->toFront(true);
+    dialog->onAgree = std::move(onAgree);
+    dialog->onCancel = std::move(onCancel);
+    dialog->showCentredOn(*parent);
     return dialog;
 }
 
@@ -81,17 +79,8 @@ void ExportWarningDialog::resized()
 
 void ExportWarningDialog::answer(bool agreed)
 {
-    auto callback = agreed ? std::move(onAgree) : std::move(onCancel);
+    auto chosen = std::exchange(agreed ? onAgree : onCancel, nullptr);
     onAgree = nullptr;
     onCancel = nullptr;
-
-    if (auto* parent = getParentComponent())
-        parent->removeChildComponent(this);
-
-    juce::MessageManager::callAsync(
-        [callback = std::move(callback)]
-        {
-            if (callback)
-                callback();
-        });
+    detachThenPost(std::move(chosen));
 }

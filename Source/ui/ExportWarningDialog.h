@@ -1,13 +1,14 @@
 #pragma once
 
-#include "ui/ExportDialogPillButtonLookAndFeel.h"
+#include "ui/InWindowDialog.h"
+#include "ui/PillButtonLookAndFeel.h"
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // An in-window consent question with "I Agree" and "Cancel". It answers at most once: the first click
 // clears both callbacks, detaches the panel and posts the chosen callback to the message thread.
-class ExportWarningDialog : public juce::Component
+class ExportWarningDialog : public InWindowDialog
 {
 public:
     ExportWarningDialog(const juce::String& title, const juce::String& message);

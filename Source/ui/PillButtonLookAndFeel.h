@@ -2,7 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Pill-shaped navigation and action buttons of the main window; also the OK button of notifications.
+// Pill-shaped buttons: the main window's navigation and action buttons, the OK button of notifications,
+// and the buttons of the in-window dialogs, which all draw the same.
 class PillButtonLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -17,3 +18,8 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PillButtonLookAndFeel)
 };
+
+// The names under which the dialogs use it.
+using DialogPillButtonLookAndFeel = PillButtonLookAndFeel;       // error and two-factor dialogs
+using ExportDialogPillButtonLookAndFeel = PillButtonLookAndFeel; // consent dialogs
+using SignUpButtonLookAndFeel = PillButtonLookAndFeel;           // the sign-up dialog's submit button

@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The pill-shaped button drawing shared by the four pill look-and-feels. They differ only in where
-// they are used, so each forwards to these functions.
+// The pill-shaped button drawing of PillButtonLookAndFeel; the sign-up link shares its text colour
+// and indent.
 namespace PillDrawing
 {
 // Transparent body colours, white text, accent text while toggled on.
