@@ -55,11 +55,7 @@ void CustomErrorDialog::paint(juce::Graphics& g)
                                            true));
     g.fillRoundedRectangle(2.0f, 2.0f, (float) juce::jmax(0, w - 4), (float) juce::jmax(0, h - 4), 10.0f);
 
-    g.setColour(juce::Colours::white);
-    g.setFont(juce::Font(24.0f, juce::Font::bold));
-    g.drawText(title, 20, 20, juce::jmax(0, w - 40), 40, juce::Justification::centredTop, true);
-
-    DialogPainting::drawMessage(g, message, w, 70);
+    DialogPainting::drawTitleAndMessage(g, title, message, w);
 }
 
 void CustomErrorDialog::resized()

@@ -32,6 +32,16 @@ void drawMessage(juce::Graphics& g, const juce::String& message, int dialogWidth
                         0.0f);
 }
 
+void drawTitleAndMessage(juce::Graphics& g, const juce::String& title, const juce::String& message,
+                         int dialogWidth)
+{
+    g.setColour(juce::Colours::white);
+    g.setFont(juce::Font(24.0f, juce::Font::bold));
+    g.drawText(title, 20, 20, juce::jmax(0, dialogWidth - 40), 40, juce::Justification::centredTop, true);
+
+    drawMessage(g, message, dialogWidth, 70);
+}
+
 void attachCentred(juce::Component& dialog, juce::Component& parent)
 {
     parent.addAndMakeVisible(dialog);

@@ -15,6 +15,11 @@ void drawPanelWithBrandBorder(juce::Graphics& g, int width, int height);
 // starting at x 30 and at most width - 60 wide. Long messages simply run on downwards.
 void drawMessage(juce::Graphics& g, const juce::String& message, int dialogWidth, int baselineY);
 
+// The error and consent dialogs' heading: the title in white, 24 pt bold, centred at the top of the
+// box (20, 20, width - 40, 40), then the message from baseline 70.
+void drawTitleAndMessage(juce::Graphics& g, const juce::String& title, const juce::String& message,
+                         int dialogWidth);
+
 // Places a dialog as the parent's topmost child, centred on the parent's centre.
 void attachCentred(juce::Component& dialog, juce::Component& parent);
 } // namespace DialogPainting

@@ -62,11 +62,7 @@ void ExportWarningDialog::paint(juce::Graphics& g)
                                            true));
     g.fillRect(0, 0, w, (int) (0.7f * (float) h));
 
-    g.setColour(juce::Colours::white);
-    g.setFont(juce::Font(24.0f, juce::Font::bold));
-    g.drawText(title, 20, 20, juce::jmax(0, w - 40), 40, juce::Justification::centredTop, true);
-
-    DialogPainting::drawMessage(g, message, w, 70);
+    DialogPainting::drawTitleAndMessage(g, title, message, w);
 }
 
 void ExportWarningDialog::resized()
