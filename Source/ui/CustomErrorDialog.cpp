@@ -48,11 +48,7 @@ void CustomErrorDialog::paint(juce::Graphics& g)
     const int h = getHeight();
     DialogPainting::drawPanelWithBrandBorder(g, w, h);
 
-    const auto centreX = (float) w * 0.5f;
-    const auto centreY = (float) h * 0.5f;
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0x30AA14F0), centreX, centreY,
-                                           juce::Colour(0x00AA14F0), centreX + 0.6f * (float) h, centreY,
-                                           true));
+    g.setGradientFill(DialogPainting::centreGlow(w, h, juce::Colour(0x30AA14F0), juce::Colour(0x00AA14F0)));
     g.fillRoundedRectangle(2.0f, 2.0f, (float) juce::jmax(0, w - 4), (float) juce::jmax(0, h - 4), 10.0f);
 
     DialogPainting::drawTitleAndMessage(g, title, message, w);

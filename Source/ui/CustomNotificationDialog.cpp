@@ -49,11 +49,7 @@ void CustomNotificationDialog::paint(juce::Graphics& g)
     const int h = getHeight();
     DialogPainting::drawPanelWithBrandBorder(g, w, h);
 
-    const auto centreX = (float) w * 0.5f;
-    const auto centreY = (float) h * 0.5f;
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0x20511CE3), centreX, centreY,
-                                           juce::Colour(0x00000000), centreX + 0.6f * (float) h, centreY,
-                                           true));
+    g.setGradientFill(DialogPainting::centreGlow(w, h, juce::Colour(0x20511CE3), juce::Colour(0x00000000)));
     g.fillRect(0, 0, w, h);
 
     g.setColour(juce::Colours::white);

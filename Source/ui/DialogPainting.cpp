@@ -12,6 +12,14 @@ juce::ColourGradient brandBorderGradient(int width, int height)
     return gradient;
 }
 
+juce::ColourGradient centreGlow(int width, int height, juce::Colour centre, juce::Colour edge)
+{
+    const auto centreX = (float) width * 0.5f;
+    const auto centreY = (float) height * 0.5f;
+    return juce::ColourGradient(centre, centreX, centreY, edge, centreX + 0.6f * (float) height, centreY,
+                                true);
+}
+
 void drawPanelWithBrandBorder(juce::Graphics& g, int width, int height)
 {
     const juce::Rectangle<float> body(1.0f, 1.0f, (float) juce::jmax(0, width - 2),

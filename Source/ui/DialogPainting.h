@@ -8,6 +8,9 @@ namespace DialogPainting
 // Three-stop brand gradient from the top-left corner to (width, height).
 juce::ColourGradient brandBorderGradient(int width, int height);
 
+// A radial glow from the centre of a width x height box, reaching `edge` at 0.6 x height.
+juce::ColourGradient centreGlow(int width, int height, juce::Colour centre, juce::Colour edge);
+
 // The black rounded panel with the brand-gradient border that the error and notification dialogs share.
 void drawPanelWithBrandBorder(juce::Graphics& g, int width, int height);
 
