@@ -115,7 +115,10 @@ TEST(PresetGenerator, BatchWritesFivePresetsAndReportsFiveWhenAllJobsHaveEnded)
     for (int i = 1; i <= 5; ++i)
         EXPECT_TRUE(transcript.contains("--- Preset: Preset_1-" + juce::String(i) + " ---")) << i;
     EXPECT_EQ(transcript.indexOf(selectionsMarker) >= 0, true);
-    EXPECT_EQ(window.presetAiTranscript.getText(), transcript);
+    // The panel mirrors the stored transcript in a posted step.
+    EXPECT_TRUE(
+        testsupport::pumpUntil([&] { return window.presetAiTranscript.getText() == transcript; }, 5000))
+        << window.presetAiTranscript.getText();
 
     EXPECT_TRUE(
         testsupport::pumpUntil([&] { return window.generatorStatusLabel.getText() == "Done"; }, 2000));
