@@ -1,5 +1,5 @@
 // From a hearing test on the account to a preset that uses it.
-#include "tests_sync/SyncTestsFixture.h"
+#include "hearing_test_sync/SyncTestsFixture.h"
 
 #include "app/AppState.h"
 #include "hearing/HearingProfileUtilities.h"

@@ -1,5 +1,5 @@
 #include "standin/DemoData.h"
-#include "standin_server/ServerTestHelpers.h"
+#include "standin/tests/ServerTestHelpers.h"
 
 using namespace standintest;
 

@@ -1,4 +1,4 @@
-#include "standin_server/ServerTestHelpers.h"
+#include "standin/tests/ServerTestHelpers.h"
 
 using namespace standintest;
 

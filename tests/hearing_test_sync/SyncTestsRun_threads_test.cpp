@@ -1,5 +1,5 @@
 // Stopping the API thread while it downloads tests.
-#include "tests_sync/SyncTestsFixture.h"
+#include "hearing_test_sync/SyncTestsFixture.h"
 
 #include <gtest/gtest.h>
 

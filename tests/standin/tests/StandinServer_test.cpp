@@ -1,7 +1,7 @@
 #include "standin/QuietProcess.h"
 #include "standin/SelfSignedCertificate.h"
 #include "standin/StandinServer.h"
-#include "standin_server/ServerTestHelpers.h"
+#include "standin/tests/ServerTestHelpers.h"
 #include "support/PosixOnly.h"
 
 #include <cstdlib>

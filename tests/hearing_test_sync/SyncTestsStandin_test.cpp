@@ -1,5 +1,5 @@
 // The tests list and the download against the stand-in account server.
-#include "tests_sync/SyncTestsFixture.h"
+#include "hearing_test_sync/SyncTestsFixture.h"
 
 #include "platform/PrivateTempFolder.h"
 #include "support/HostileAnswers.h"
