@@ -85,7 +85,7 @@ AIAgent::Answer AIAgent::processQuery(const juce::String& userText, const Progre
         log("Executing curl command to backend server (with redirect following)");
         if (receiver)
             receiver("Processing your request...");
-        log("AIAgent: Executing curl command using ProcessUtils::runCommandSilentlyBlocking");
+        log("AIAgent: Executing curl command using account::ApiClient::perform");
 
         response = account::ApiClient::perform(request, baseUrl);
     }
@@ -144,7 +144,7 @@ bool AIAgent::fetchAIUsage()
     request.removeAnswerAfterRead = true;
     request.maxAnswerBytes = account::AnswerLimits::aiAnswerBytes;
     request.commandLogPrefix = "AIAgent: Executing usage API request with command:\n";
-    log("AIAgent: Executing curl command using ProcessUtils::runCommandSilentlyBlocking");
+    log("AIAgent: Executing curl command using account::ApiClient::perform");
 
     const auto response = account::ApiClient::perform(request, baseUrl);
     log("AIAgent: Usage API request result: " + juce::String(response.exitCode));

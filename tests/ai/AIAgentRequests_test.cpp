@@ -18,6 +18,8 @@ using testsupport::usageOf;
 const std::string chatPath = "/api/v1/ai/chat/";
 const std::string usagePath = "/api/v1/ai/chat/usage";
 
+// The log names the function that runs the request.
+const juce::String runnerLine = "AIAgent: Executing curl command using account::ApiClient::perform";
 const juce::String networkError =
     "Error: Backend API request failed. Please check your network connection and try again.";
 const juce::String emptyError =
@@ -78,8 +80,10 @@ TEST(AIAgentRequests, AQuestionRoundTripSendsTheWholePromptAndCountsOnTheServer)
     const juce::String question = juce::CharPointer_UTF8("Which \"mode\" suits a C:\\ path?\nAnd \xc3\xb6?");
     std::vector<juce::String> heard;
 
+    testsupport::LogCapture log;
     const auto answer =
         fixture.agent.processQuery(question, [&heard](const juce::String& text) { heard.push_back(text); });
+    EXPECT_TRUE(log.contains(runnerLine));
 
     const auto requests = fixture.server.requestsTo("POST", chatPath);
     ASSERT_EQ(requests.size(), 1u);
@@ -262,6 +266,7 @@ TEST(AIAgentRequests, TheUsageRequestTakesAllNumbersAndTheSwitch)
               "AI usage limit reached. Please try again later.");
     EXPECT_TRUE(aiUsageFile(fixture.roots).loadFileAsString().contains("\"monthly_used\": 12,"));
     EXPECT_TRUE(log.contains("AIAgent: Successfully processed AI usage data"));
+    EXPECT_TRUE(log.contains(runnerLine));
 
     const auto requests = fixture.server.requestsTo("GET", usagePath);
     ASSERT_EQ(requests.size(), 1u);
