@@ -8,6 +8,11 @@
 #include <memory>
 #include <vector>
 
+namespace testsupport
+{
+struct PresetMigrationDialogAccess;
+}
+
 // The migration tool's window content: the table of old presets and hearing profiles found by the
 // scan, the buttons that choose rows, the backup option, and the run with its status and progress.
 // Everything here runs on the message thread; the run's file work runs on the dialog's worker, which
@@ -50,13 +55,12 @@ public:
     static juce::File getSharedRoot();
 
     bool isMigrationRunning() const noexcept { return running; }
-    const std::vector<MigrationItem>& getItems() const noexcept { return items; }
-    juce::String getStatusText() const { return statusLabel.getText(); }
-    double getProgress() const noexcept { return progress; }
-    // Counts and skip reasons of the last finished run.
-    const MigrationRunResult& getLastRunResult() const noexcept { return lastRunResult; }
 
 private:
+    // Tests read the rows, the status line, the progress and the last run's counts through this friend
+    // (tests/support).
+    friend struct testsupport::PresetMigrationDialogAccess;
+
     class Worker;
     class RowCheckBox;
 
@@ -85,7 +89,7 @@ private:
     juce::ToggleButton backupToggle;
     double progress = 0.0; // read by the progress bar, so declared before it
     juce::ProgressBar progressBar;
-    MigrationRunResult lastRunResult;
+    MigrationRunResult lastRunResult; // counts and skip reasons of the last finished run
     bool running = false;
     std::unique_ptr<Worker> worker; // destroyed first: it is stopped before anything it reports to
 

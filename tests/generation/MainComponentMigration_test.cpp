@@ -22,7 +22,8 @@ TEST(MainWindowMigration, MigrationButtonOpensTheToolOverTheWindow)
     ASSERT_NE(migrationWindow.getComponent(), nullptr);
     EXPECT_EQ(migrationWindow->getName(), "KAVO Migration Tool");
     EXPECT_EQ(dialogIn(*migrationWindow).getNumRows(), 11);
-    EXPECT_EQ(dialogIn(*migrationWindow).getStatusText(), "Found 11 preset file(s) to migrate");
+    EXPECT_EQ(PresetMigrationDialogAccess::statusText(dialogIn(*migrationWindow)),
+              "Found 11 preset file(s) to migrate");
 
     click(button(dialogIn(*migrationWindow), "Close"));
     EXPECT_TRUE(pumpUntil([&] { return migrationWindow.getComponent() == nullptr; }));

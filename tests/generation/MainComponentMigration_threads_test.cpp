@@ -46,7 +46,7 @@ TEST(MainWindowMigrationRun, NoticeTellsTheRealCountAndOnlyWhenFilesMigrated)
     click(button(dialog, "Start Migration"));
     ASSERT_TRUE(runEnds(dialog));
     dismissAlerts();
-    EXPECT_EQ(dialog.getLastRunResult().migrated, 0);
+    EXPECT_EQ(PresetMigrationDialogAccess::lastRunResult(dialog).migrated, 0);
     EXPECT_EQ(window.activeNotificationDialog, nullptr);
 
     closeMigrationWindow();

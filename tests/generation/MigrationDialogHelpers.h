@@ -2,6 +2,7 @@
 
 #include "generation/PresetMigrationDialog.h"
 #include "support/MessagePump.h"
+#include "support/PresetMigrationDialogAccess.h"
 #include "support/UiDriving.h"
 
 #include <functional>

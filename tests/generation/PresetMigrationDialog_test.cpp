@@ -20,17 +20,17 @@ TEST_F(PresetMigrationDialogTest, OpensWithEveryRowTickedAndCounted)
 {
     PresetMigrationDialog dialog;
 
-    ASSERT_EQ(dialog.getItems().size(), 11u);
-    for (const auto& item : dialog.getItems())
+    ASSERT_EQ(PresetMigrationDialogAccess::items(dialog).size(), 11u);
+    for (const auto& item : PresetMigrationDialogAccess::items(dialog))
         EXPECT_TRUE(item.selected) << item.sourcePath;
-    EXPECT_EQ(dialog.getStatusText(), "Found 11 preset file(s) to migrate");
+    EXPECT_EQ(PresetMigrationDialogAccess::statusText(dialog), "Found 11 preset file(s) to migrate");
     EXPECT_EQ(dialog.getNumRows(), 11);
     EXPECT_TRUE(button(dialog, "Create backup before migration (recommended)").getToggleState());
 
     tree.oldRoot.deleteRecursively();
     click(button(dialog, "Rescan"));
     EXPECT_EQ(dialog.getNumRows(), 0);
-    EXPECT_EQ(dialog.getStatusText(), "No preset files found in old locations");
+    EXPECT_EQ(PresetMigrationDialogAccess::statusText(dialog), "No preset files found in old locations");
 }
 
 TEST_F(PresetMigrationDialogTest, LaysOutItsControlsAtTheFixedSize)
@@ -63,7 +63,7 @@ TEST_F(PresetMigrationDialogTest, StartWithNothingSelectedOnlyWarns)
 {
     PresetMigrationDialog dialog;
     click(button(dialog, "Select None"));
-    for (const auto& item : dialog.getItems())
+    for (const auto& item : PresetMigrationDialogAccess::items(dialog))
         EXPECT_FALSE(item.selected);
 
     click(button(dialog, "Start Migration"));
@@ -87,15 +87,15 @@ TEST_F(PresetMigrationDialogTest, CheckBoxChangesOnlyTheRowItShowsNow)
     ASSERT_NE(toggle, nullptr);
     EXPECT_TRUE(toggle->getToggleState());
     click(*toggle);
-    EXPECT_FALSE(dialog.getItems()[7].selected);
+    EXPECT_FALSE(PresetMigrationDialogAccess::items(dialog)[7].selected);
 
     // Reused for another row, as the table does while scrolling.
     EXPECT_EQ(dialog.refreshComponentForCell(2, 1, false, checkBox.get()), checkBox.get());
     EXPECT_TRUE(toggle->getToggleState());
     click(*toggle);
 
-    for (size_t row = 0; row < dialog.getItems().size(); ++row)
-        EXPECT_EQ(dialog.getItems()[row].selected, row != 2 && row != 7) << row;
+    for (size_t row = 0; row < PresetMigrationDialogAccess::items(dialog).size(); ++row)
+        EXPECT_EQ(PresetMigrationDialogAccess::items(dialog)[row].selected, row != 2 && row != 7) << row;
     EXPECT_EQ(dialog.refreshComponentForCell(2, 2, false, nullptr), nullptr);
 }
 

@@ -25,7 +25,7 @@ TEST_F(PresetMigrationDialogRunTest, RunReportsTheRealCountsAndRescans)
     dialog.onMigrationComplete = [&](int count) { completions.push_back(count); };
 
     // Leave a.yaml out of the run.
-    const auto& rows = dialog.getItems();
+    const auto& rows = PresetMigrationDialogAccess::items(dialog);
     const auto aRow =
         static_cast<int>(std::find_if(rows.begin(), rows.end(),
                                       [](const MigrationItem& i) { return i.fileName == "a.yaml"; }) -
@@ -41,22 +41,23 @@ TEST_F(PresetMigrationDialogRunTest, RunReportsTheRealCountsAndRescans)
 
     ASSERT_TRUE(runEnds(dialog));
 
-    const auto& result = dialog.getLastRunResult();
+    const auto& result = PresetMigrationDialogAccess::lastRunResult(dialog);
     ASSERT_EQ(result.total, 10);
-    EXPECT_EQ(dialog.getStatusText(),
+    EXPECT_EQ(PresetMigrationDialogAccess::statusText(dialog),
               "Migration complete! Migrated 9 of 10 files (1 skipped)\nBackup: " + result.backupFolderPath);
     EXPECT_TRUE(result.backupFolderPath.startsWith(
         tree.backupRoot.getChildFile("preset_migration_").getFullPathName()));
-    EXPECT_EQ(dialog.getProgress(), 1.0);
+    EXPECT_EQ(PresetMigrationDialogAccess::progress(dialog), 1.0);
     EXPECT_EQ(completions, std::vector<int>{9});
     for (const auto* text : {"Start Migration", "Select All", "Select None", "Rescan", "Close"})
         EXPECT_TRUE(button(dialog, text).isEnabled()) << text;
 
     // What is left in the old tree shows again, selected.
-    ASSERT_EQ(dialog.getItems().size(), 2u);
-    EXPECT_EQ(dialog.getItems()[0].fileName, "a.yaml");
-    EXPECT_EQ(dialog.getItems()[1].fileName, "Broken.yaml");
-    EXPECT_TRUE(dialog.getItems()[0].selected && dialog.getItems()[1].selected);
+    ASSERT_EQ(PresetMigrationDialogAccess::items(dialog).size(), 2u);
+    EXPECT_EQ(PresetMigrationDialogAccess::items(dialog)[0].fileName, "a.yaml");
+    EXPECT_EQ(PresetMigrationDialogAccess::items(dialog)[1].fileName, "Broken.yaml");
+    EXPECT_TRUE(PresetMigrationDialogAccess::items(dialog)[0].selected &&
+                PresetMigrationDialogAccess::items(dialog)[1].selected);
 
     const auto alerts = dismissAlerts();
     ASSERT_EQ(alerts.size(), 1u);
@@ -94,7 +95,8 @@ TEST_F(PresetMigrationDialogRunTest, DialogDestroyedDuringARunStopsItsWorkerAndL
     dialog->onMigrationComplete = [&](int) { ++completions; };
 
     click(button(*dialog, "Start Migration"));
-    ASSERT_TRUE(pumpUntil([&] { return dialog->getStatusText().startsWith("Backed up"); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return PresetMigrationDialogAccess::statusText(*dialog).startsWith("Backed up"); }));
     dialog.reset();
     pumpMessages(700);
 
