@@ -1,7 +1,5 @@
 #include "ai/ReferenceLibrary.h"
 
-#include <vector>
-
 namespace
 {
 void log(const juce::String& line)
@@ -41,19 +39,6 @@ ReferenceLibrary ReferenceLibrary::fromJson(const juce::String& jsonText)
     log("AIReferenceManager: Successfully loaded " + juce::String(library.size()) +
         " reference materials from JSON");
     return library;
-}
-
-juce::StringArray ReferenceLibrary::getTitlesInLoadOrder() const
-{
-    std::vector<juce::String> byIndex((size_t) referenceContents.size());
-    for (const auto& [title, index] : referenceIndexByTitle)
-        if (index >= 0 && index < (int) byIndex.size())
-            byIndex[(size_t) index] = title;
-
-    juce::StringArray titles;
-    for (const auto& title : byIndex)
-        titles.add(title);
-    return titles;
 }
 
 juce::StringArray ReferenceLibrary::getTitlesInTitleOrder() const

@@ -3,6 +3,11 @@
 #include <juce_core/juce_core.h>
 #include <map>
 
+namespace testsupport
+{
+struct ReferenceLibraryAccess;
+}
+
 // A set of reference documents: title to text, in the order they were loaded. A plain value; the
 // compiled-in set is held by AIReferenceManager, tests build their own from JSON text.
 class ReferenceLibrary
@@ -17,7 +22,6 @@ public:
     int size() const noexcept { return (int) referenceContents.size(); }
     bool isEmpty() const noexcept { return referenceContents.empty(); }
 
-    juce::StringArray getTitlesInLoadOrder() const;
     // Ascending, case-sensitive code-point order: upper case before lower case, digits before letters.
     juce::StringArray getTitlesInTitleOrder() const;
     juce::String getText(const juce::String& title) const;
@@ -28,6 +32,9 @@ public:
     juce::String buildSection(const juce::String& query) const;
 
 private:
+    // Tests read the titles in their load order through this friend (tests/support).
+    friend struct testsupport::ReferenceLibraryAccess;
+
     std::map<int, juce::String> referenceContents;     // load index to text
     std::map<juce::String, int> referenceIndexByTitle; // title to load index, iterated in title order
 };

@@ -2,6 +2,7 @@
 #include "ai/AIReferenceManager.h"
 #include "ai/ReferenceLibrary.h"
 #include "support/LogCapture.h"
+#include "support/ReferenceLibraryAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(ReferenceDocuments, TheCompiledInSetHoldsTheTwelveDocumentsInTheirOrder)
                                      "Understanding KAVO Under The Hood",
                                      "Understanding Hearing And Correction",
                                      "User Manual KAVO Studio For AI"};
-    EXPECT_EQ(library.getTitlesInLoadOrder(), expected);
+    EXPECT_EQ(testsupport::ReferenceLibraryAccess::titlesInLoadOrder(library), expected);
 
     for (const auto& title : expected)
     {
@@ -193,7 +194,7 @@ TEST(ReferenceDocuments, TheAgentBuildsItsContextOnceAndSendsEveryDocument)
                                             "# Search Results for: What is DRIVE?\n\n"
                                             "## Reference: User Manual KAVO Studio For AI (MANUAL)\n\n"));
     EXPECT_TRUE(prompt.endsWith("\n\n\n\nUser query: What is DRIVE?"));
-    for (const auto& title : library.getTitlesInLoadOrder())
+    for (const auto& title : library.getTitlesInTitleOrder())
         EXPECT_TRUE(prompt.contains(library.getText(title))) << title;
 }
 
