@@ -66,7 +66,7 @@ public:
     void testUsageCallback();
 
     //==============================================================================
-    // Pieces of a request, exposed for tests.
+    // The pieces a chat request is built from.
     // The folder is named with the home folder as "~".
     static juce::String buildInitialContext(const juce::StringArray& titlesInTitleOrder,
                                             const juce::File& referencesFolder);

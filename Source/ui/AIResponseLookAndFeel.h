@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The AI transcripts: translucent rounded field with a violet gradient rim. The filter-response graph
-// tests for this type to choose its translucent style.
+// checks for this type to choose its translucent style.
 class AIResponseLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
