@@ -17,7 +17,6 @@ public:
     void addTask(std::function<void()> task);
     void cancelAllTasks();
 
-    const juce::String& getName() const noexcept { return dispatcherName; }
     bool isBusy() const noexcept { return isProcessing.load(); }
 
 protected:

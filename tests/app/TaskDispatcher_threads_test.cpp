@@ -150,7 +150,12 @@ TEST(AuthTaskDispatcher, ListenersRunOnTheMessageThread)
 {
     auto& dispatcher = AuthTaskDispatcher::getInstance();
     EXPECT_EQ(&dispatcher, &AuthTaskDispatcher::getInstance());
-    EXPECT_EQ(dispatcher.getName(), "AuthTaskDispatcher");
+    {
+        // Its log lines carry its name.
+        testsupport::LogCapture log;
+        dispatcher.addTask([] { throw std::runtime_error("named"); });
+        EXPECT_TRUE(waitFor([&] { return log.contains("AuthTaskDispatcher task exception: named"); }));
+    }
 
     std::vector<std::pair<int, juce::String>> received;
     std::atomic<bool> calledOffMessageThread{false};
