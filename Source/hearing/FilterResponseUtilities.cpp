@@ -1,7 +1,5 @@
 #include "hearing/FilterResponseUtilities.h"
 
-#include "app/AppState.h"
-
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -168,19 +166,13 @@ std::optional<FilterResponseUtilities::Computation> FilterResponseUtilities::cal
     return computation;
 }
 
-void FilterResponseUtilities::calculateAndOutputFilterResponse(const juce::String& profilePath1,
+void FilterResponseUtilities::calculateAndOutputFilterResponse(const ProfileLookup& lookUpProfile,
+                                                               const ResponseStore& storeResponse,
+                                                               const juce::String& profilePath1,
                                                                const juce::String& profilePath2,
                                                                const PresetParameters& parameters,
-                                                               FilterResponseCallback callback)
+                                                               const FilterResponseCallback& callback)
 {
-    auto& state = AppState::getInstance();
-
-    // One computation at a time, from the profile lookups to the callback: the latest response, the
-    // data point and the callback all belong to this computation.
-    const juce::ScopedLock oneAtATime(state.getLock());
-
-    const auto lookUpProfile = [&state](const juce::String& profileId)
-    { return state.getHearingProfileData(profileId); };
     const auto computation = calculateFilterResponse(lookUpProfile, profilePath1, profilePath2, parameters);
     if (!computation.has_value())
         return;
@@ -188,7 +180,7 @@ void FilterResponseUtilities::calculateAndOutputFilterResponse(const juce::Strin
     const auto& response = computation->response;
     log("Storing filter response in AppState with " + juce::String((int) response.frequencies.size()) +
         " points");
-    state.setFilterResponse(response);
+    storeResponse(response);
 
     log("Capturing filter data with profile paths: " + profilePath1 + " and " + profilePath2);
     captureFilterDataForPreset(lookUpProfile, response, profilePath1, profilePath2,
@@ -197,24 +189,4 @@ void FilterResponseUtilities::calculateAndOutputFilterResponse(const juce::Strin
 
     deliver(response, callback);
     log("======== FILTER RESPONSE CALCULATION COMPLETE (DUAL PROFILES) ========");
-}
-
-void FilterResponseUtilities::displayPresetFilterResponse(const PresetParameters& parameters,
-                                                          const juce::String& presetName)
-{
-    auto& state = AppState::getInstance();
-    auto active = state.getActiveProfiles();
-    if (active.profile1.isEmpty())
-    {
-        active = state.chooseActiveProfiles();
-        if (active.profile1.isEmpty())
-        {
-            log("Error: No active hearing profile found for filter response calculation");
-            return;
-        }
-    }
-
-    log("Using active profile path: " + active.profile1);
-    calculateAndOutputFilterResponse(active.profile1, active.profile2, parameters, {});
-    log("Filter response calculated for " + presetName + " preset");
 }

@@ -3,6 +3,7 @@
 #include "hearing/FilterDataPoint.h"
 #include "hearing/FilterParameters.h"
 #include "hearing/HearingProfileData.h"
+#include "hearing/HearingProfileUtilities.h"
 #include "hearing/KAVOFilterProcessor.h"
 #include "presets/PresetParameters.h"
 
@@ -13,14 +14,24 @@
 #include <optional>
 #include <vector>
 
+namespace testsupport
+{
+struct FilterDataPointsAccess;
+}
+
 // Computes a preset's correction response from two hearing profiles, keeps a data point per preset
 // and renders the analysis texts that the AI assistant puts into its prompts.
+//
+// The work itself reads nothing shared: the caller hands in how to look up profiles, drives, the active
+// profile and the latest response. The members marked "application state" below read AppState instead
+// and are defined in the app layer (Source/app/FilterResponseUtilities_AppState.cpp).
 //
 // Threads: a computation (profile lookups, solver, storing the latest response in AppState, capturing
 // the data point and calling the response callback) runs as a whole under AppState's lock, so
 // computations from several threads run one at a time and each data point records the response
 // computed for its own preset. Callbacks run on the computing thread with that lock held: they must
 // not wait for another thread (the main window's callback posts to the message thread and returns).
+// The data-point list has a lock of its own, taken only while a point is stored or the list copied.
 class FilterResponseUtilities
 {
 public:
@@ -31,6 +42,8 @@ public:
     // app). A calculation asks for profile 1, then profile 2; a capture for profile 1, then profile 2
     // when it has an id.
     using ProfileLookup = std::function<HearingProfileData(const juce::String& profileId)>;
+    // Stores a computed response as the latest (AppState's in the app).
+    using ResponseStore = std::function<void(const FilterResponse&)>;
 
     FilterResponseUtilities() = delete;
 
@@ -70,16 +83,26 @@ public:
                                                               const juce::String& profilePath2,
                                                               const PresetParameters& parameters);
 
-    // Looks both profiles up (profile 1 alone when profile 2 is missing), computes the response, stores
-    // it in AppState, captures the preset's data point, then hands the response to the callback, else
-    // to the process-wide callback. Nothing happens beyond logging when profile 1 has no data.
+    // Looks both profiles up (profile 1 alone when profile 2 is missing), computes the response, hands
+    // it to the store, captures the preset's data point, then hands the response to the callback, else
+    // to the process-wide callback. Nothing happens beyond logging when profile 1 has no data. The
+    // caller runs it one computation at a time.
+    static void calculateAndOutputFilterResponse(const ProfileLookup& lookUpProfile,
+                                                 const ResponseStore& storeResponse,
+                                                 const juce::String& profilePath1,
+                                                 const juce::String& profilePath2,
+                                                 const PresetParameters& parameters,
+                                                 const FilterResponseCallback& callback);
+
+    // Application state: the same on AppState's profiles, storing the response in AppState, under
+    // AppState's lock.
     static void calculateAndOutputFilterResponse(const juce::String& profilePath1,
                                                  const juce::String& profilePath2,
                                                  const PresetParameters& parameters,
                                                  FilterResponseCallback callback);
 
-    // The same for AppState's active profiles (chosen by the profile mode first when profile 1 is empty);
-    // the response goes to the process-wide callback.
+    // Application state: the same for AppState's active profiles (chosen by the profile mode first when
+    // profile 1 is empty); the response goes to the process-wide callback.
     static void displayPresetFilterResponse(const PresetParameters& parameters,
                                             const juce::String& presetName);
 
@@ -109,8 +132,8 @@ public:
     //==============================================================================================
     // Filter data points
 
-    // Builds the data point of the response AppState holds (the one just computed for this preset, as
-    // the calculation calls it under the same lock) and stores it.
+    // Application state: builds the data point of the response AppState holds (the one just computed
+    // for this preset, as the calculation calls it under the same lock) and stores it.
     static void captureFilterDataForPreset(const juce::String& profilePath1, const juce::String& profilePath2,
                                            const juce::String& presetName,
                                            const juce::String& presetDescription,
@@ -146,8 +169,6 @@ public:
     static void storeFilterDataPoint(const FilterDataPoint& point);
     // A copy of the list, the most recently stored point last.
     static std::vector<FilterDataPoint> getFilterDataPoints();
-    // Empties the list (tests start from a known state with it).
-    static void clearFilterDataPoints();
 
     // Rows {frequency, rightResultsClean, leftResultsClean} of a profile; a missing level reads as 0.
     static ProfilePoints makeProfileRows(const HearingProfileData& profile);
@@ -157,9 +178,34 @@ public:
 
     static const juce::String noFilterDataText; // "No filter data available for analysis."
 
+    // What the analysis texts read besides the data points (AppState's in the app). Each is asked at
+    // the step that needs it, in the order the steps log.
+    struct AnalysisSources
+    {
+        ProfileLookup lookUpProfile;
+        // The stored drive of a profile, 0 when there is none.
+        std::function<float(const juce::String& profileId)> lookUpDrive;
+        // The active profile 1.
+        std::function<juce::String()> activeProfile;
+        // The latest computed response (empty lists when there is none).
+        std::function<FilterResponse()> latestResponse;
+        // A factory limiter preset by its full name, for recalculating a drive.
+        std::function<HearingProfileUtilities::LimiterPreset(const juce::String& presetName)>
+            lookUpLimiterPreset;
+    };
+
     // The latest data point as text; also writes "filter_analysis.json" into the private temp folder.
-    static juce::String getFilterDataForAIAnalysis();
-    // The active profile (and AppState's latest response, when there is one) as text; also writes
+    static juce::String getFilterDataForAIAnalysis(const AnalysisSources& sources);
+    // The active profile (and the latest response, when there is one) as text; also writes
     // "hearing_profile_analysis.json" or "filter_analysis.json".
+    static juce::String getFilterDataFromHearingProfile(const AnalysisSources& sources);
+
+    // Application state: the same with AppState as the sources.
+    static juce::String getFilterDataForAIAnalysis();
     static juce::String getFilterDataFromHearingProfile();
+
+private:
+    // Empties the list; tests start from a known state with it.
+    static void clearFilterDataPoints();
+    friend struct testsupport::FilterDataPointsAccess;
 };

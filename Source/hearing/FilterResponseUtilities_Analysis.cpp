@@ -1,6 +1,5 @@
 #include "hearing/FilterResponseUtilities.h"
 
-#include "app/AppState.h"
 #include "hearing/HearingProfileUtilities.h"
 #include "platform/PrivateTempFolder.h"
 #include "platform/TextFileReplacement.h"
@@ -121,23 +120,35 @@ int nearestIndex(const Frequencies& frequencies, int count, float frequency, flo
     return best;
 }
 
-// The drive of the profile summaries: the stored drive, recalculated when it is below 0.1 dB.
-float profileSummaryDrive(const juce::String& profileId, const HearingProfileData& profile)
+using AnalysisSources = FilterResponseUtilities::AnalysisSources;
+
+// The drive recalculated from a profile's category and critical-range loss, with the category's
+// limiter preset from the sources.
+float recalculatedDrive(const AnalysisSources& sources, int category, float criticalRangeLoss)
 {
-    float drive = AppState::getInstance().getProfileDriveValue(profileId);
+    const auto limiterPreset =
+        sources.lookUpLimiterPreset(HearingProfileUtilities::getLimiterPresetName(category));
+    return HearingProfileUtilities::calculateDriveValue(category, criticalRangeLoss, limiterPreset, nullptr);
+}
+
+// The drive of the profile summaries: the stored drive, recalculated when it is below 0.1 dB.
+float profileSummaryDrive(const AnalysisSources& sources, const juce::String& profileId,
+                          const HearingProfileData& profile)
+{
+    float drive = sources.lookUpDrive(profileId);
     log("Retrieved drive value from AppState: " + plain(drive));
     if (drive < 0.1f)
     {
-        drive = HearingProfileUtilities::calculateDriveValue(std::max(1, profile.limiterCategory),
-                                                             "0-3dBCorr/1_Zeros_SizeIn", 6.0f,
-                                                             profile.medianLossCriticalRange, nullptr);
+        drive =
+            recalculatedDrive(sources, std::max(1, profile.limiterCategory), profile.medianLossCriticalRange);
         log("Calculated drive value using HearingProfileUtilities: " + plain(drive));
     }
     return drive;
 }
 
 // The drive of the data-point summary: from the largest gain when there is one, else the profile's.
-float dataPointSummaryDrive(float largestGain, const juce::String& profilePath)
+float dataPointSummaryDrive(const AnalysisSources& sources, float largestGain,
+                            const juce::String& profilePath)
 {
     if (largestGain > 0.01f)
     {
@@ -146,25 +157,23 @@ float dataPointSummaryDrive(float largestGain, const juce::String& profilePath)
         return drive;
     }
 
-    auto& state = AppState::getInstance();
     log("Looking for profile drive value for path: " + profilePath);
     if (!juce::MessageManager::existsAndIsCurrentThread())
         log("WARNING: Accessing AppState from background thread - this may cause issues");
 
-    float drive = state.getProfileDriveValue(profilePath);
+    float drive = sources.lookUpDrive(profilePath);
     log("Initial profile drive lookup result: " + plain(drive));
     if (drive < 0.1f)
     {
         log("Drive value too low, attempting to calculate from profile data");
         try
         {
-            const auto profile = state.getHearingProfileData(profilePath);
+            const auto profile = sources.lookUpProfile(profilePath);
             log("Retrieved profile data for: " + profilePath);
             const int category = std::max(1, profile.limiterCategory);
             log("Using profile limiter category: " + juce::String(category) +
                 ", critical range loss: " + plain(profile.medianLossCriticalRange));
-            drive = HearingProfileUtilities::calculateDriveValue(category, "0-3dBCorr/1_Zeros_SizeIn", 6.0f,
-                                                                 profile.medianLossCriticalRange, nullptr);
+            drive = recalculatedDrive(sources, category, profile.medianLossCriticalRange);
         }
         catch (const std::exception& error)
         {
@@ -273,7 +282,7 @@ juce::var makeAnalysisJson(const juce::String& profile, float drive, float maxHe
 }
 } // namespace
 
-juce::String FilterResponseUtilities::getFilterDataForAIAnalysis()
+juce::String FilterResponseUtilities::getFilterDataForAIAnalysis(const AnalysisSources& sources)
 {
     log("Entering getFilterDataForAIAnalysis()");
     log("AppState instance obtained");
@@ -301,7 +310,7 @@ juce::String FilterResponseUtilities::getFilterDataForAIAnalysis()
             largestAbsoluteGain(gains.absoluteMaxGain, pointRows.leftGain, pointRows.rightGain);
     }
 
-    const float drive = dataPointSummaryDrive(gains.absoluteMaxGain, d.profilePath1);
+    const float drive = dataPointSummaryDrive(sources, gains.absoluteMaxGain, d.profilePath1);
 
     TextLines text;
     text << "FILTER_DATA_SUMMARY:"
@@ -321,13 +330,12 @@ juce::String FilterResponseUtilities::getFilterDataForAIAnalysis()
     return text.toString();
 }
 
-juce::String FilterResponseUtilities::getFilterDataFromHearingProfile()
+juce::String FilterResponseUtilities::getFilterDataFromHearingProfile(const AnalysisSources& sources)
 {
-    auto& state = AppState::getInstance();
     log("AppState instance obtained in getFilterDataFromHearingProfile");
     log("No filter data points available, using AppState's lastFilterResponse");
 
-    const auto response = state.getFilterResponse();
+    const auto response = sources.latestResponse();
     const bool haveResponse = !response.frequencies.empty();
     if (haveResponse)
     {
@@ -340,8 +348,8 @@ juce::String FilterResponseUtilities::getFilterDataFromHearingProfile()
         log("Providing hearing profile data only");
     }
 
-    const auto profileId = state.getActiveHearingProfile1();
-    const auto profile = state.getHearingProfileData(profileId);
+    const auto profileId = sources.activeProfile();
+    const auto profile = sources.lookUpProfile(profileId);
     const int numProfilePoints = profile.freqReducedClean.size();
     if (numProfilePoints == 0)
     {
@@ -392,7 +400,7 @@ juce::String FilterResponseUtilities::getFilterDataFromHearingProfile()
     }
 
     const float maxHearingLoss = (largest(0.0f, rows.right) + largest(0.0f, rows.left)) * 0.5f;
-    const float drive = profileSummaryDrive(profileId, profile);
+    const float drive = profileSummaryDrive(sources, profileId, profile);
 
     TextLines text;
     if (!haveResponse)

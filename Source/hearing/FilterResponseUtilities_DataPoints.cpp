@@ -1,11 +1,11 @@
 #include "hearing/FilterResponseUtilities.h"
 
-#include "app/AppState.h"
 #include "presets/ParameterValue.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace
 {
@@ -14,8 +14,10 @@ void log(const juce::String& line)
     juce::Logger::writeToLog(line);
 }
 
-// One entry per preset name, the latest last. Guarded by AppState's lock, like the latest response
-// whose data it records.
+// One entry per preset name, the latest last. Its own lock is held only to store a point or copy the
+// list, so a reader sees each point whole; a capture stores while its computation still holds
+// AppState's lock, and nothing takes AppState's lock while holding this one.
+std::mutex s_filterDataPointsLock;
 std::vector<FilterDataPoint> s_filterDataPoints;
 
 juce::String firstPresent(const PresetParameters& parameters, std::initializer_list<const char*> keys,
@@ -209,7 +211,7 @@ FilterDataPoint FilterResponseUtilities::makeFilterDataPoint(
 
 void FilterResponseUtilities::storeFilterDataPoint(const FilterDataPoint& point)
 {
-    const juce::ScopedLock lock(AppState::getInstance().getLock());
+    const std::lock_guard<std::mutex> lock(s_filterDataPointsLock);
     s_filterDataPoints.erase(std::remove_if(s_filterDataPoints.begin(), s_filterDataPoints.end(),
                                             [&point](const FilterDataPoint& existing)
                                             { return existing.presetName == point.presetName; }),
@@ -219,28 +221,14 @@ void FilterResponseUtilities::storeFilterDataPoint(const FilterDataPoint& point)
 
 std::vector<FilterDataPoint> FilterResponseUtilities::getFilterDataPoints()
 {
-    const juce::ScopedLock lock(AppState::getInstance().getLock());
+    const std::lock_guard<std::mutex> lock(s_filterDataPointsLock);
     return s_filterDataPoints;
 }
 
 void FilterResponseUtilities::clearFilterDataPoints()
 {
-    const juce::ScopedLock lock(AppState::getInstance().getLock());
+    const std::lock_guard<std::mutex> lock(s_filterDataPointsLock);
     s_filterDataPoints.clear();
-}
-
-void FilterResponseUtilities::captureFilterDataForPreset(const juce::String& profilePath1,
-                                                         const juce::String& profilePath2,
-                                                         const juce::String& presetName,
-                                                         const juce::String& presetDescription,
-                                                         const PresetParameters& parameters)
-{
-    auto& state = AppState::getInstance();
-    // Held from reading the latest response to storing the point, so both belong to one computation.
-    const juce::ScopedLock lock(state.getLock());
-    captureFilterDataForPreset(
-        [&state](const juce::String& profileId) { return state.getHearingProfileData(profileId); },
-        state.getFilterResponse(), profilePath1, profilePath2, presetName, presetDescription, parameters);
 }
 
 void FilterResponseUtilities::captureFilterDataForPreset(

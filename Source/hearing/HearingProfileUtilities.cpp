@@ -1,6 +1,5 @@
 #include "hearing/HearingProfileUtilities.h"
 
-#include "app/AppState.h"
 #include "app/LogText.h"
 #include "app/NumberText.h"
 #include "platform/PlatformPaths.h"
@@ -302,11 +301,6 @@ float driveValueFor(int category, float criticalRangeLoss,
 }
 } // namespace
 
-HearingProfileData HearingProfileUtilities::readProfile(const juce::File& profileFile)
-{
-    return readProfile(profileFile, AppState::getInstance().getReferenceCurve());
-}
-
 HearingProfileData HearingProfileUtilities::readProfile(const juce::File& profileFile,
                                                         const juce::var& referenceCurve)
 {
@@ -349,18 +343,10 @@ juce::String HearingProfileUtilities::getLimiterPresetName(int category)
     return getLimiterCategoryDir(category) + "/" + juce::String(category) + "_" + "Zeros_SizeIn";
 }
 
-int HearingProfileUtilities::calculateLimiterCategory(const juce::File& profileFile)
+int HearingProfileUtilities::calculateLimiterCategory(const juce::File& profileFile,
+                                                      const juce::var& referenceCurve)
 {
-    return categoryOfReading(readProfile(profileFile), LineLog(nullptr));
-}
-
-float HearingProfileUtilities::calculateDriveValue(int category, const juce::String& /*presetName*/,
-                                                   float /*fallbackDrive*/, float criticalRangeLoss,
-                                                   juce::String* report)
-{
-    return calculateDriveValue(category, criticalRangeLoss,
-                               AppState::getInstance().getLimiterPreset(getLimiterPresetName(category)),
-                               report);
+    return categoryOfReading(readProfile(profileFile, referenceCurve), LineLog(nullptr));
 }
 
 float HearingProfileUtilities::calculateDriveValue(int category, float criticalRangeLoss,
@@ -385,15 +371,6 @@ juce::String HearingProfileUtilities::getProfilePathForFile(const juce::File& pr
     if (result.endsWithIgnoreCase(".csv"))
         result = result.dropLastCharacters(4);
     return result;
-}
-
-HearingProfileData
-HearingProfileUtilities::processHearingProfile(const juce::File& profileFile, const juce::String& displayName,
-                                               std::function<void(const juce::String&)> progressCallback,
-                                               juce::StringArray* loggedLines)
-{
-    return processHearingProfile(profileFile, displayName, std::move(progressCallback),
-                                 AppState::getInstance().getProfileAnalysisInputs(), loggedLines);
 }
 
 HearingProfileData

@@ -10,7 +10,8 @@
 // taken from the category's factory limiter preset.
 //
 // The analysis itself reads nothing shared: the caller hands in the reference curve and the limiter
-// presets. The overloads without them take both from the application state.
+// presets. The overloads without them ("application state" below) take both from AppState and are
+// defined in the app layer (Source/app/HearingProfileUtilities_AppState.cpp).
 class HearingProfileUtilities
 {
 public:
@@ -41,13 +42,16 @@ public:
     static constexpr juce::int64 maxProfileFileBytes = 1 << 20;
 
     // Level lists, loss lists, range medians, maxLoss and avgLoss; the other fields stay default.
-    static HearingProfileData readProfile(const juce::File& profileFile);
     static HearingProfileData readProfile(const juce::File& profileFile, const juce::var& referenceCurve);
+    // Application state: with AppState's reference curve.
+    static HearingProfileData readProfile(const juce::File& profileFile);
 
     // 0 for an empty list; sorts the list in place.
     static float calculateMedian(juce::Array<float>& values);
 
     // Reads the file and returns the category (1 to 4) of its critical-range median.
+    static int calculateLimiterCategory(const juce::File& profileFile, const juce::var& referenceCurve);
+    // Application state: with AppState's reference curve.
     static int calculateLimiterCategory(const juce::File& profileFile);
 
     // The category for a critical-range median loss: < 9 dB gives 1, < 14 gives 2, < 19 gives 3, else 4.
@@ -57,23 +61,25 @@ public:
 
     // The larger of the drive calculated from the position of the loss in the category's range and the
     // drive of the category's "Zeros_SizeIn" limiter preset; 0 when that preset or its drive is missing.
-    // presetName and fallbackDrive are accepted and not read: the preset name follows from the category.
-    static float calculateDriveValue(int category, const juce::String& presetName, float fallbackDrive,
-                                     float criticalRangeLoss, juce::String* report);
-    // The same with the category's limiter preset handed in.
+    // The category's limiter preset is handed in.
     static float calculateDriveValue(int category, float criticalRangeLoss,
                                      const LimiterPreset& limiterPreset, juce::String* report);
+    // Application state: the same with AppState's limiter preset of the category. presetName and
+    // fallbackDrive are accepted and not read: the preset name follows from the category.
+    static float calculateDriveValue(int category, const juce::String& presetName, float fallbackDrive,
+                                     float criticalRangeLoss, juce::String* report);
 
     // The whole analysis of one file, which is read once. An empty display name means the file name
     // without extension. When loggedLines is given, it also receives every line that is logged.
     static HearingProfileData processHearingProfile(const juce::File& profileFile,
                                                     const juce::String& displayName,
                                                     std::function<void(const juce::String&)> progressCallback,
+                                                    const AnalysisInputs& inputs,
                                                     juce::StringArray* loggedLines = nullptr);
+    // Application state: with AppState's analysis inputs.
     static HearingProfileData processHearingProfile(const juce::File& profileFile,
                                                     const juce::String& displayName,
                                                     std::function<void(const juce::String&)> progressCallback,
-                                                    const AnalysisInputs& inputs,
                                                     juce::StringArray* loggedLines = nullptr);
 
     // The shared data folder, after creating it and its standard subfolders when missing. Creation

@@ -2,6 +2,7 @@
 #include "hearing/FilterResponseUtilities.h"
 #include "hearing/ReferenceData.h"
 #include "platform/PrivateTempFolder.h"
+#include "support/FilterDataPointsAccess.h"
 #include "support/FilterStateFixtures.h"
 #include "support/LogCapture.h"
 #include "support/TempRoots.h"
@@ -51,6 +52,26 @@ protected:
         point.profilePath1 = userProfile;
         point.leftGain[4] = gain;
         return point;
+    }
+
+    // The state's lines with each profile lookup's own block ("Finding hearing profile..." to
+    // "Retrieved profile data with...") replaced by "[profile <id>]".
+    static std::vector<juce::String> withProfileLookupsAsMarkers(const std::vector<juce::String>& lines)
+    {
+        const juce::String start = "Finding hearing profile in ValueTree for: ";
+        std::vector<juce::String> result;
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            if (!lines[i].startsWith(start))
+            {
+                result.push_back(lines[i]);
+                continue;
+            }
+            result.push_back("[profile " + lines[i].fromFirstOccurrenceOf(start, false, false) + "]");
+            while (i < lines.size() && !lines[i].startsWith("Retrieved profile data with "))
+                ++i;
+        }
+        return result;
     }
 
     static juce::String driveLine(const juce::String& text)
@@ -197,7 +218,7 @@ TEST_F(FilterAnalysis, DriveFromTheLargestGainOfEveryPoint)
     }
 
     // An older point's larger gain counts; the tables show the latest point only.
-    FilterResponseUtilities::clearFilterDataPoints();
+    testsupport::FilterDataPointsAccess::clear();
     FilterResponseUtilities::storeFilterDataPoint(gainPoint("AI_A", -15.0f));
     FilterResponseUtilities::storeFilterDataPoint(gainPoint("AI_B", 2.0f));
     const auto text = FilterResponseUtilities::getFilterDataForAIAnalysis();
@@ -307,4 +328,122 @@ TEST_F(FilterAnalysis, StoredResponseSummaryWithoutMatchesStillWritesItsFile)
                                   "Recommended Initial DRIVE Value: 4.7 dB\n";
     EXPECT_EQ(FilterResponseUtilities::getFilterDataFromHearingProfile(), expected);
     EXPECT_TRUE(analysisFile("filter_analysis.json").existsAsFile());
+}
+
+TEST_F(FilterAnalysis, HandedInSourcesGiveTheStatesTextsAndLinesWithTheStateEmpty)
+{
+    const std::vector<testsupport::ProfileRow> rows{
+        {160, 5, 6}, {750, 10, 12}, {2000, 20, 18}, {4000, 30, 25}, {8000, 40, 45}};
+    const float lowDrive = 0.05f; // below 0.1 dB: recalculated from the limiter preset
+    const juce::String limiterName = "0-3dBCorr/1_Zeros_SizeIn";
+
+    // The three texts (profile only, stored response, data point) and their lines, from the state.
+    testsupport::addStateProfile(userProfile, rows, lowDrive, 1, 4.5f);
+    AppState::getInstance().setActiveHearingProfile1(userProfile);
+    testsupport::addDriveLimiterPresets();
+    auto point = gainPoint("AI_A", 0.01f);
+
+    struct Run
+    {
+        juce::String text;
+        std::vector<juce::String> lines;
+    };
+    auto run = [this](auto render)
+    {
+        logs.clear();
+        Run result{render(), logs.lines()};
+        return result;
+    };
+    const auto profileOnly = run([] { return FilterResponseUtilities::getFilterDataFromHearingProfile(); });
+    AppState::getInstance().setFilterResponse(indexedResponse());
+    const auto storedResponse =
+        run([] { return FilterResponseUtilities::getFilterDataFromHearingProfile(); });
+    FilterResponseUtilities::storeFilterDataPoint(point);
+    const auto dataPoint = run([] { return FilterResponseUtilities::getFilterDataForAIAnalysis(); });
+    ASSERT_TRUE(profileOnly.text.startsWith("HEARING_PROFILE_SUMMARY:"));
+    ASSERT_TRUE(storedResponse.text.contains("Preset: AI Generated Preset"));
+    ASSERT_TRUE(dataPoint.text.contains("Preset: AI_A"));
+    ASSERT_EQ(driveLine(dataPoint.text), "2.3 dB"); // the limiter preset's drive
+
+    // The same from sources that hold copies, with the state emptied; each source is asked in the step
+    // that needs it. The state's profile lookup logs lines of its own; the handed-in one logs a marker
+    // where the lookup happens, so the hearing code's own lines must match around it.
+    testsupport::ScopedProfileStateReset::reset();
+    AppState::getInstance().setFilterResponse({});
+    std::vector<juce::String> asked;
+    Response latest;
+    FilterResponseUtilities::AnalysisSources sources;
+    sources.lookUpProfile = [&](const juce::String& id)
+    {
+        asked.push_back("profile " + id);
+        juce::Logger::writeToLog("[profile " + id + "]");
+        return id == userProfile ? testsupport::makeProfileRecord(userProfile, rows, lowDrive, 1, 4.5f)
+                                 : HearingProfileData{};
+    };
+    sources.lookUpDrive = [&](const juce::String& id)
+    {
+        asked.push_back("drive " + id);
+        return id == userProfile ? lowDrive : 0.0f;
+    };
+    sources.activeProfile = [&]
+    {
+        asked.push_back("active");
+        return userProfile;
+    };
+    sources.latestResponse = [&]
+    {
+        asked.push_back("response");
+        return latest;
+    };
+    sources.lookUpLimiterPreset = [&](const juce::String& name)
+    {
+        asked.push_back("limiter " + name);
+        return name == limiterName ? HearingProfileUtilities::LimiterPreset{name, "2.29111"}
+                                   : HearingProfileUtilities::LimiterPreset{};
+    };
+
+    struct Case
+    {
+        const char* name;
+        const Run& fromState;
+        bool withResponse;
+        bool fromDataPoint;
+        std::vector<juce::String> asks;
+    };
+    const std::vector<Case> cases{
+        {"profile only",
+         profileOnly,
+         false,
+         false,
+         {"response", "active", "profile " + userProfile, "drive " + userProfile, "limiter " + limiterName}},
+        {"stored response",
+         storedResponse,
+         true,
+         false,
+         {"response", "active", "profile " + userProfile, "drive " + userProfile, "limiter " + limiterName}},
+        {"data point",
+         dataPoint,
+         false,
+         true,
+         {"drive " + userProfile, "profile " + userProfile, "limiter " + limiterName}},
+    };
+    for (const auto& c : cases)
+    {
+        asked.clear();
+        latest = c.withResponse ? indexedResponse() : Response{};
+        const auto handedIn = run(
+            [&]
+            {
+                return c.fromDataPoint ? FilterResponseUtilities::getFilterDataForAIAnalysis(sources)
+                                       : FilterResponseUtilities::getFilterDataFromHearingProfile(sources);
+            });
+        EXPECT_EQ(handedIn.text, c.fromState.text) << c.name;
+        EXPECT_EQ(handedIn.lines, withProfileLookupsAsMarkers(c.fromState.lines)) << c.name;
+        EXPECT_EQ(asked, c.asks) << c.name;
+    }
+
+    // The state itself has nothing: its own texts are the ones without a profile and a limiter preset.
+    EXPECT_EQ(FilterResponseUtilities::getFilterDataFromHearingProfile(),
+              "No filter data available for analysis.");
+    EXPECT_EQ(driveLine(FilterResponseUtilities::getFilterDataForAIAnalysis()), "0.0 dB");
 }

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "hearing/FilterDiagnostics.h"
 #include "hearing/FilterResponseUtilities.h"
+#include "support/FilterDataPointsAccess.h"
 
 namespace testsupport
 {
@@ -37,7 +38,7 @@ ScopedFilterStateReset::ScopedFilterStateReset()
       diagnosticsWereEnabled(FilterDiagnostics::isEnabled())
 {
     FilterDiagnostics::setEnabled(false);
-    FilterResponseUtilities::clearFilterDataPoints();
+    FilterDataPointsAccess::clear();
     FilterResponseUtilities::setGlobalFilterResponseCallback({});
     AppState::getInstance().setFilterResponse({});
 }
@@ -45,7 +46,7 @@ ScopedFilterStateReset::ScopedFilterStateReset()
 ScopedFilterStateReset::~ScopedFilterStateReset()
 {
     FilterResponseUtilities::setGlobalFilterResponseCallback({});
-    FilterResponseUtilities::clearFilterDataPoints();
+    FilterDataPointsAccess::clear();
     AppState::getInstance().setFilterResponse(savedResponse);
     FilterDiagnostics::setEnabled(diagnosticsWereEnabled);
 }
