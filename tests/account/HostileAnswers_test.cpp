@@ -7,6 +7,7 @@
 #include "support/HostileAnswers.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
+#include "support/SignInFixtures.h"
 #include "support/UiDriving.h"
 #include "ui/CustomErrorDialog.h"
 
@@ -14,23 +15,17 @@
 
 using standin::ScriptedAnswer;
 using testsupport::AccountHarness;
+using testsupport::loginPath;
+using testsupport::preferencesPath;
+using testsupport::profilePath;
+using testsupport::sendCodePath;
+using testsupport::twoFactorEmail;
+using testsupport::twoFactorPassword;
+using testsupport::utf8;
+using testsupport::verifyPath;
 
 namespace
 {
-const juce::String loginPath = "/api/v1/authentication/auth/login/";
-const juce::String profilePath = "/api/v1/profile/";
-const juce::String preferencesPath = "/api/v1/users/preferences/";
-const juce::String sendCodePath = "/api/v1/authentication/two-factor-authentication/login-send-code/";
-const juce::String verifyPath = "/api/v1/authentication/two-factor-authentication/verify-code/";
-
-const std::string twoFactorEmail = "grace@example.org";
-const std::string twoFactorPassword = "Hopper-1906";
-
-juce::String utf8(const std::string& text)
-{
-    return juce::String::fromUTF8(text.c_str());
-}
-
 // No log line carries more than a capped answer.
 void expectShortLogLines(const testsupport::LogCapture& log)
 {
@@ -103,13 +98,8 @@ TEST(HostileAnswers, SignInProfileAndPreferencesEndOnTheirOwnErrors)
 
 TEST(HostileAnswers, TheCodeRequestAndTheVerificationEndOnTheirOwnErrors)
 {
-    standin::Account account;
-    account.email = twoFactorEmail;
-    account.password = twoFactorPassword;
-    account.fullName = "Grace Hopper";
-    account.twoFactorContactType = "email";
-    account.twoFactorRoad = standin::TwoFactorRoad::contactType;
-    account.verifiedTokenForm = standin::VerifiedTokenForm::plain;
+    const auto account = testsupport::twoFactorAccount("email", standin::TwoFactorRoad::contactType,
+                                                       standin::VerifiedTokenForm::plain);
 
     for (const auto* path : {&sendCodePath, &verifyPath})
     {
@@ -133,9 +123,7 @@ TEST(HostileAnswers, TheCodeRequestAndTheVerificationEndOnTheirOwnErrors)
                 ASSERT_NE(window.twoFactorDialog, nullptr);
                 const auto code = harness.server.lastTwoFactorCode(utf8(twoFactorEmail));
                 auto& dialog = *window.twoFactorDialog;
-                for (int i = 0; i < 6; ++i)
-                    dialog.otpFields[i]->setText(code.substring(i, i + 1), true);
-                testsupport::pumpMessages(5);
+                testsupport::typeTwoFactorCode(dialog, code);
                 dialog.verifyButton.triggerClick();
                 // A token of 25 KB of letters is a token, but the account check that follows refuses it.
                 ASSERT_TRUE(

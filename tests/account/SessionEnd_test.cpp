@@ -8,6 +8,7 @@
 #include "support/AccountHarness.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
+#include "support/SignInFixtures.h"
 #include "ui/CustomErrorDialog.h"
 
 #include <atomic>
@@ -15,30 +16,19 @@
 
 using standin::ScriptedAnswer;
 using testsupport::AccountHarness;
+using testsupport::bearerOf;
+using testsupport::chatPath;
+using testsupport::loginPath;
+using testsupport::profilePath;
+using testsupport::refreshPath;
+using testsupport::registerPath;
+using testsupport::testListPath;
+using testsupport::utf8;
 
 namespace
 {
-const juce::String loginPath = "/api/v1/authentication/auth/login/";
-const juce::String profilePath = "/api/v1/profile/";
-const juce::String testListPath = "/api/v1/hearing-test/test/";
-const juce::String refreshPath = "/api/v1/authentication/auth/refresh-token/";
-const juce::String registerPath = "/api/v1/authentication/auth/register/";
-const juce::String chatPath = "/api/v1/ai/chat/";
-
 const juce::String signedOutAccountLine = "Name: Not available   Email: Not available";
 const juce::String resetUsageLine = "AI Usage - Monthly: 0/400, Lifetime: 0/600";
-
-juce::String utf8(const std::string& text)
-{
-    return juce::String::fromUTF8(text.c_str());
-}
-
-juce::String bearerOf(const standin::RecordedRequest& request)
-{
-    const auto header = utf8(request.header("Authorization"));
-    return header.startsWith("Bearer ") ? header.fromFirstOccurrenceOf("Bearer ", false, false)
-                                        : juce::String();
-}
 
 standin::HearingTest hearingTest(const std::string& id, const std::string& name)
 {
@@ -53,11 +43,7 @@ standin::HearingTest hearingTest(const std::string& id, const std::string& name)
 // The first user: two-factor sign-in, both Account settings on, two tests, AI numbers of its own.
 standin::Account grace()
 {
-    standin::Account account;
-    account.email = "grace@example.org";
-    account.password = "Hopper-1906";
-    account.fullName = "Grace Hopper";
-    account.twoFactorContactType = "email";
+    auto account = testsupport::twoFactorAccount("email");
     account.emailCommunication = true;
     account.hearingTests = {hearingTest("11", "Grace left ear"), hearingTest("12", "Grace right ear")};
     account.ai = {12, 400, 30, 600, true};
@@ -145,11 +131,7 @@ protected:
     {
         ASSERT_EQ(code.length(), 6);
         auto& dialog = *window().twoFactorDialog;
-        for (int i = 0; i < 6; ++i)
-        {
-            dialog.otpFields[i]->setText(code.substring(i, i + 1), true);
-            testsupport::pumpMessages(5);
-        }
+        testsupport::typeTwoFactorCode(dialog, code);
         dialog.verifyButton.triggerClick();
         testsupport::pumpMessages(20);
     }

@@ -3,6 +3,7 @@
 #include "support/AccountHarness.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
+#include "support/SignInFixtures.h"
 #include "ui/CustomErrorDialog.h"
 
 #include <atomic>
@@ -10,18 +11,14 @@
 
 using standin::ScriptedAnswer;
 using testsupport::AccountHarness;
+using testsupport::bearerOf;
+using testsupport::loginPath;
+using testsupport::preferencesPath;
+using testsupport::profilePath;
+using testsupport::utf8;
 
 namespace
 {
-const juce::String loginPath = "/api/v1/authentication/auth/login/";
-const juce::String profilePath = "/api/v1/profile/";
-const juce::String preferencesPath = "/api/v1/users/preferences/";
-
-juce::String utf8(const std::string& text)
-{
-    return juce::String::fromUTF8(text.c_str());
-}
-
 // Read when used: the account is defined in another translation unit.
 juce::String demoEmail()
 {
@@ -31,14 +28,6 @@ juce::String demoEmail()
 juce::String demoPassword()
 {
     return utf8(AccountHarness::account.password);
-}
-
-// The bearer token a request carried; empty when it had none.
-juce::String bearerOf(const standin::RecordedRequest& request)
-{
-    const auto header = utf8(request.header("Authorization"));
-    return header.startsWith("Bearer ") ? header.fromFirstOccurrenceOf("Bearer ", false, false)
-                                        : juce::String();
 }
 
 class SignInTest : public ::testing::Test

@@ -5,48 +5,24 @@
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
 #include "support/PosixOnly.h"
+#include "support/SignInFixtures.h"
 #include "ui/CustomErrorDialog.h"
 
 #include <gtest/gtest.h>
 
 using standin::ScriptedAnswer;
 using testsupport::AccountHarness;
+using testsupport::bearerOf;
+using testsupport::profilePath;
+using testsupport::sendCodePath;
+using testsupport::twoFactorAccount;
+using testsupport::twoFactorEmail;
+using testsupport::twoFactorPassword;
+using testsupport::utf8;
+using testsupport::verifyPath;
 
 namespace
 {
-const juce::String sendCodePath = "/api/v1/authentication/two-factor-authentication/login-send-code/";
-const juce::String verifyPath = "/api/v1/authentication/two-factor-authentication/verify-code/";
-const juce::String profilePath = "/api/v1/profile/";
-
-const std::string twoFactorEmail = "grace@example.org";
-const std::string twoFactorPassword = "Hopper-1906";
-
-juce::String utf8(const std::string& text)
-{
-    return juce::String::fromUTF8(text.c_str());
-}
-
-juce::String bearerOf(const standin::RecordedRequest& request)
-{
-    const auto header = utf8(request.header("Authorization"));
-    return header.startsWith("Bearer ") ? header.fromFirstOccurrenceOf("Bearer ", false, false)
-                                        : juce::String();
-}
-
-standin::Account twoFactorAccount(const std::string& contactType, standin::TwoFactorRoad road,
-                                  standin::VerifiedTokenForm form)
-{
-    standin::Account account;
-    account.email = twoFactorEmail;
-    account.password = twoFactorPassword;
-    account.fullName = "Grace Hopper";
-    account.twoFactorContactType = contactType;
-    account.phone = contactType == "sms" ? "+1 555 0199" : "";
-    account.twoFactorRoad = road;
-    account.verifiedTokenForm = form;
-    return account;
-}
-
 class TwoFactorSignInTest : public ::testing::Test
 {
 protected:
@@ -66,11 +42,7 @@ protected:
     void enterCode(const juce::String& code)
     {
         auto& dialog = *window().twoFactorDialog;
-        for (int i = 0; i < 6; ++i)
-        {
-            dialog.otpFields[i]->setText(code.substring(i, i + 1), true);
-            testsupport::pumpMessages(5);
-        }
+        testsupport::typeTwoFactorCode(dialog, code);
         ASSERT_TRUE(dialog.verifyButton.isEnabled());
         dialog.verifyButton.triggerClick();
         testsupport::pumpMessages(20);
