@@ -5,11 +5,14 @@
 #include "standin/StandinServer.h"
 #include "support/HostileAnswers.h"
 #include "support/MessagePump.h"
+#include "support/ScopedEnvironment.h"
+#include "support/SignInFixtures.h"
 #include "support/TempRoots.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
+
+using testsupport::refreshPath;
 
 namespace
 {
@@ -20,19 +23,37 @@ bool dispatcherIdle()
 {
     return !AuthTaskDispatcher::getInstance().isBusy();
 }
-} // namespace
 
-TEST(TokenRefreshStandin, RefreshesOnceInTheLastWindowAndTheNextRequestCarriesTheNewToken)
+standin::Account ada()
 {
+    standin::Account account;
+    account.email = "ada@example.org";
+    account.password = "pw";
+    account.fullName = "Ada Example";
+    return account;
+}
+
+// Temporary roots and a stand-in server with one account, which the process's requests go to; the
+// session is ended at the end.
+class TokenRefreshStandin : public ::testing::Test
+{
+protected:
+    TokenRefreshStandin() { server.addAccount(ada()); }
+
+    ~TokenRefreshStandin() override
+    {
+        AppState::getInstance().setLoggedIn(false);
+        testsupport::pumpMessages(20);
+    }
+
     testsupport::TempRoots roots;
     standin::StandinServer server;
-    standin::Account ada;
-    ada.email = "ada@example.org";
-    ada.password = "pw";
-    ada.fullName = "Ada Example";
-    server.addAccount(ada);
-    ::setenv("KAVO_API_BASE_URL", server.baseUrl().toRawUTF8(), 1);
+    testsupport::ScopedEnvironment baseUrl{"KAVO_API_BASE_URL", server.baseUrl()};
+};
+} // namespace
 
+TEST_F(TokenRefreshStandin, RefreshesOnceInTheLastWindowAndTheNextRequestCarriesTheNewToken)
+{
     const auto signInToken = server.issueToken("ada@example.org");
     std::atomic<juce::int64> now{expiry - window - 1};
     LoginUtilities login;
@@ -50,7 +71,7 @@ TEST(TokenRefreshStandin, RefreshesOnceInTheLastWindowAndTheNextRequestCarriesTh
         testsupport::pumpMessages(20);
     }
 
-    const auto refreshes = server.requestsTo("POST", "/api/v1/authentication/auth/refresh-token/");
+    const auto refreshes = server.requestsTo("POST", refreshPath);
     ASSERT_EQ(refreshes.size(), 1u);
     EXPECT_EQ(refreshes[0].header("Authorization"), "Bearer " + signInToken.toStdString());
     const auto newToken = login.getToken();
@@ -67,22 +88,11 @@ TEST(TokenRefreshStandin, RefreshesOnceInTheLastWindowAndTheNextRequestCarriesTh
     EXPECT_EQ(answer.get("full_name"), "Ada Example");
     EXPECT_EQ(server.requestsTo("GET", "/api/v1/profile/").at(0).header("Authorization"),
               "Bearer " + newToken.toStdString());
-
-    AppState::getInstance().setLoggedIn(false);
-    ::unsetenv("KAVO_API_BASE_URL");
 }
 
-TEST(TokenRefreshStandin, ARefreshQueuedForAClosedWindowOrAnEndedSessionNeverSendsItsToken)
+TEST_F(TokenRefreshStandin, ARefreshQueuedForAClosedWindowOrAnEndedSessionNeverSendsItsToken)
 {
-    testsupport::TempRoots roots;
-    standin::StandinServer server;
-    standin::Account ada;
-    ada.email = "ada@example.org";
-    ada.password = "pw";
-    server.addAccount(ada);
-    ::setenv("KAVO_API_BASE_URL", server.baseUrl().toRawUTF8(), 1);
     const auto farAhead = juce::Time::currentTimeMillis() + 24 * 3600 * 1000LL;
-    const juce::String refreshPath = "/api/v1/authentication/auth/refresh-token/";
 
     // The first refresh holds the process-wide queue while the others wait behind it.
     server.script("POST", refreshPath,
@@ -114,23 +124,11 @@ TEST(TokenRefreshStandin, ARefreshQueuedForAClosedWindowOrAnEndedSessionNeverSen
     EXPECT_EQ(running->getToken(), "fresh-token-1");
 
     running.reset();
-    AppState::getInstance().setLoggedIn(false);
-    testsupport::pumpMessages(20);
-    ::unsetenv("KAVO_API_BASE_URL");
 }
 
 // A refresh answer that is not a new token leaves the token as it was; the next refresh still works.
-TEST(TokenRefreshStandin, HostileAnswersKeepTheTokenAndTheNextRefreshWorks)
+TEST_F(TokenRefreshStandin, HostileAnswersKeepTheTokenAndTheNextRefreshWorks)
 {
-    testsupport::TempRoots roots;
-    standin::StandinServer server;
-    standin::Account ada;
-    ada.email = "ada@example.org";
-    ada.password = "pw";
-    ada.fullName = "Ada Example";
-    server.addAccount(ada);
-    ::setenv("KAVO_API_BASE_URL", server.baseUrl().toRawUTF8(), 1);
-    const juce::String refreshPath = "/api/v1/authentication/auth/refresh-token/";
 
     // One refresh per token and window: a fresh holder for each answer.
     const auto refreshOnce = [&](const juce::String& token)
@@ -169,7 +167,4 @@ TEST(TokenRefreshStandin, HostileAnswersKeepTheTokenAndTheNextRefreshWorks)
     const auto refreshed = refreshOnce(token);
     EXPECT_NE(refreshed, token);
     EXPECT_TRUE(account::isAcceptableToken(refreshed));
-
-    AppState::getInstance().setLoggedIn(false);
-    ::unsetenv("KAVO_API_BASE_URL");
 }
