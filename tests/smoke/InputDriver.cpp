@@ -4,6 +4,8 @@
 //   kavo_input_driver type <text>                  types printable ASCII text key by key
 //   kavo_input_driver key <keysym-name>[+<name>]   presses one key or a chord, e.g. Return, Control_L+a
 
+#include "support/XKeyPress.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -50,24 +52,11 @@ int click(Display* display, Window window, int x, int y)
     return 0;
 }
 
-// Presses and releases one key symbol, with Shift when the symbol sits on the key's shifted level.
+// Presses and releases one key symbol, then gives the window a moment.
 bool pressKeysym(Display* display, KeySym keysym)
 {
-    const KeyCode keycode = XKeysymToKeycode(display, keysym);
-    if (keycode == 0)
+    if (!xinput::pressKeysym(display, keysym))
         return false;
-
-    const bool shifted = XkbKeycodeToKeysym(display, keycode, 0, 0) != keysym &&
-                         XkbKeycodeToKeysym(display, keycode, 0, 1) == keysym;
-    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-
-    if (shifted)
-        XTestFakeKeyEvent(display, shift, True, CurrentTime);
-    XTestFakeKeyEvent(display, keycode, True, CurrentTime);
-    XTestFakeKeyEvent(display, keycode, False, CurrentTime);
-    if (shifted)
-        XTestFakeKeyEvent(display, shift, False, CurrentTime);
-    XSync(display, False);
     pause(20);
     return true;
 }

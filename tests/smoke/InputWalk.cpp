@@ -10,6 +10,8 @@
 // navigation pills. Exit codes: 0 the time ran out, 3 a close request was sent (the caller waits for
 // the app to exit and starts it again), 1 the window stopped answering or vanished, 2 a usage error.
 
+#include "support/XKeyPress.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -200,8 +202,7 @@ private:
         bool shifted = false;
         if (keycode != 0)
         {
-            shifted = XkbKeycodeToKeysym(display, keycode, 0, 0) != keysym &&
-                      XkbKeycodeToKeysym(display, keycode, 0, 1) == keysym;
+            shifted = xinput::needsShift(display, keycode, keysym);
         }
         else if (scratchKeycode != 0)
         {
@@ -212,15 +213,7 @@ private:
         }
         if (keycode == 0)
             return;
-
-        const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-        if (shifted)
-            XTestFakeKeyEvent(display, shift, True, CurrentTime);
-        XTestFakeKeyEvent(display, keycode, True, CurrentTime);
-        XTestFakeKeyEvent(display, keycode, False, CurrentTime);
-        if (shifted)
-            XTestFakeKeyEvent(display, shift, False, CurrentTime);
-        XSync(display, False);
+        xinput::pressKeycode(display, keycode, shifted);
     }
 
     void sendProtocol(Atom protocol)

@@ -1,6 +1,7 @@
 #include "support/RealInput.h"
 
 #include "support/MessagePump.h"
+#include "support/XKeyPress.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -52,25 +53,7 @@ struct RealInput::Connection
             XCloseDisplay(display);
     }
 
-    // Presses and releases the key of `keysym`, with Shift where the symbol sits on the shifted level.
-    bool sendKey(KeySym keysym)
-    {
-        const KeyCode keycode = XKeysymToKeycode(display, keysym);
-        if (keycode == 0)
-            return false;
-
-        const bool shifted = XkbKeycodeToKeysym(display, keycode, 0, 0) != keysym &&
-                             XkbKeycodeToKeysym(display, keycode, 0, 1) == keysym;
-        const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-        if (shifted)
-            XTestFakeKeyEvent(display, shift, True, CurrentTime);
-        XTestFakeKeyEvent(display, keycode, True, CurrentTime);
-        XTestFakeKeyEvent(display, keycode, False, CurrentTime);
-        if (shifted)
-            XTestFakeKeyEvent(display, shift, False, CurrentTime);
-        XSync(display, False);
-        return true;
-    }
+    bool sendKey(KeySym keysym) { return xinput::pressKeysym(display, keysym); }
 
     Display* display;
     bool hasXTest = false;
