@@ -8,6 +8,12 @@
 # saved token, and the stand-in answers its profile request with a 30,000-character full name: the
 # window must show, the log carry the answer cut short, and the app close with code 0.
 set -euo pipefail
+source "$(dirname "$0")/app_exit.sh"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
 
 app="$1"
 probe="$2"
@@ -112,20 +118,7 @@ fi
 echo "screenshot: $out/app_window.png"
 
 "$probe" close "$window"
-for _ in $(seq 1 300); do
-    if ! kill -0 "$pid" 2>/dev/null; then break; fi
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL: app did not exit after close" >&2
-    exit 1
-fi
-set +e
-wait "$pid"
-code=$?
-set -e
-echo "exit code $code"
-[[ "$code" == 0 ]]
+expect_clean_exit "$pid"
 
 # A debug build reports leaked objects and failed assertions in its output.
 if grep -E "Leaked objects detected|JUCE Assertion failure" "$out/app.log"; then

@@ -5,6 +5,12 @@
 # the executable's icon groups, version block and manifest.
 #   app_smoke_windows.sh <wine-run.sh> <prefix> <KavoAI.exe> <kavo_window_probe.exe> <output folder>
 set -euo pipefail
+source "$(dirname "$0")/app_exit.sh"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
 
 wine_run="$1"
 prefix="$2"
@@ -49,17 +55,4 @@ done
 echo "shared folder tree made below C:\\ProgramData\\Corvane\\shared"
 
 probe close "$window"
-for _ in $(seq 1 300); do
-    if ! kill -0 "$pid" 2>/dev/null; then break; fi
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL: app did not exit after close" >&2
-    exit 1
-fi
-set +e
-wait "$pid"
-code=$?
-set -e
-echo "exit code $code"
-[[ "$code" == 0 ]]
+expect_clean_exit "$pid"

@@ -6,6 +6,8 @@
 #
 #   first_run.sh <start-app.sh> <app> <stand-in server> <window probe> <input driver> <layout probe> <out>
 set -euo pipefail
+source "$(dirname "$0")/app_exit.sh"
+source "$(dirname "$0")/first_run_steps.sh"
 
 start_app="$1"
 app="$2"
@@ -40,24 +42,11 @@ fail() {
     exit 1
 }
 
-# Waits up to $1 seconds for the file $2.
-wait_for_file() {
-    for _ in $(seq 1 $(($1 * 10))); do
-        [[ -e "$2" ]] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # Where the controls lie, from the same layout code the app runs (a separate, throw-away home).
 mkdir -p "$work/probe/home" "$work/probe/programdata" "$work/probe/tmp"
 HOME="$work/probe/home" XDG_CONFIG_HOME="$work/probe/home/.config" KAVO_PROGRAMDATA="$work/probe/programdata" \
     TMPDIR="$work/probe/tmp" "$layout_probe" >"$work/layout.txt"
-point() {
-    local line
-    line="$(grep "^$1 " "$work/layout.txt")" || fail "no position for $1"
-    echo "${line#* }"
-}
+layout_file="$work/layout.txt"
 
 mkdir -p "$work/home" "$work/programdata" "$work/tmp"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" KAVO_PROGRAMDATA="$work/programdata" TMPDIR="$work/tmp"
@@ -95,31 +84,15 @@ wait_for_file 60 "$token_file" || fail "not signed in: no saved token"
 echo "signed in"
 sleep 2
 
-click presetGenerator
-sleep 2
-click noticeAgree
-sleep 2
-click randomize
-
 preset="$KAVO_PROGRAMDATA/Corvane/shared/preset/Kavo/full/User/AUTO/AUTO_A.yaml"
-wait_for_file 120 "$preset" || fail "AUTO_A.yaml was not written"
+randomize_first_preset "$preset"
 echo "preset written: $(head -n 1 "$preset")"
 sleep 1
 "$probe" screenshot "$window" "$out/first_run.png"
 
 "$probe" close "$window"
-for _ in $(seq 1 300); do
-    kill -0 "$launcher_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$launcher_pid" 2>/dev/null && fail "the app did not exit after close"
-set +e
-wait "$launcher_pid"
-code=$?
-set -e
+expect_clean_exit "$launcher_pid"
 launcher_pid=""
-echo "exit code $code"
-[[ "$code" == 0 ]] || fail "exit code $code"
 
 if grep -E "Leaked objects detected|JUCE Assertion failure" "$out/app.log"; then
     fail "the app reported leaks or assertion failures"

@@ -9,6 +9,8 @@
 #   first_run_windows.sh <wine-run.sh> <prefix> <KavoAI.exe> <kavo_standin_server.exe>
 #                        <kavo_window_probe.exe> <kavo_layout_probe.exe> <folder with curl.exe> <out>
 set -euo pipefail
+source "$(dirname "$0")/app_exit.sh"
+source "$(dirname "$0")/first_run_steps.sh"
 
 wine_run="$1"
 prefix="$2"
@@ -48,14 +50,6 @@ fail() {
     exit 1
 }
 
-wait_for_file() {
-    for _ in $(seq 1 $(($1 * 10))); do
-        [[ -e "$2" ]] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # A first run: no per-user files and no shared tree yet (the prefix is made on first use).
 "$wine_run" "$prefix" cmd /c exit >/dev/null 2>&1 || true
 forget_earlier_runs() {
@@ -66,11 +60,7 @@ forget_earlier_runs() {
 forget_earlier_runs
 "$wine_run" "$prefix" "$layout_probe" | tr -d '\r' >"$out/layout.txt" || fail "layout probe: $(cat "$out/layout.txt")"
 forget_earlier_runs
-point() {
-    local line
-    line="$(grep "^$1 " "$out/layout.txt")" || fail "no position for $1"
-    echo "${line#* }"
-}
+layout_file="$out/layout.txt"
 
 # The factory hearing profiles that the plug-in's installer puts below C:\ProgramData, as the run
 # command installs them on Linux.
@@ -133,28 +123,12 @@ print(f"{changed} pixels changed around the Preset Generator button")
 sys.exit(0 if changed > 100 else 1)
 PYTHON
 
-click presetGenerator
-sleep 2
-click noticeAgree
-sleep 2
-click randomize
-
 preset="$prefix/drive_c/ProgramData/Corvane/shared/preset/Kavo/full/User/AUTO/AUTO_A.yaml"
-wait_for_file 120 "$preset" || fail "AUTO_A.yaml was not written"
+randomize_first_preset "$preset"
 echo "preset written: C:\\ProgramData\\Corvane\\shared\\preset\\Kavo\\full\\User\\AUTO\\AUTO_A.yaml: $(head -n 1 "$preset")"
 sleep 1
 probe screenshot "$window" "Z:$out/first_run.bmp"
 
 probe close "$window"
-for _ in $(seq 1 300); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the app did not exit after close"
-set +e
-wait "$app_pid"
-code=$?
-set -e
+expect_clean_exit "$app_pid"
 app_pid=""
-echo "exit code $code"
-[[ "$code" == 0 ]] || fail "exit code $code"
