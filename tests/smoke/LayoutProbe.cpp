@@ -14,6 +14,7 @@
 #include "ui/MainComponent.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
@@ -28,10 +29,20 @@ class QuietLogger : public juce::Logger
     void logMessage(const juce::String&) override {}
 };
 
-void printCentre(MainComponent& window, const char* name, juce::Component& control)
+struct NamedControl
 {
-    const auto centre = window.getLocalArea(&control, control.getLocalBounds()).getCentre();
-    std::printf("%s %d %d\n", name, centre.x, centre.y);
+    const char* name;
+    juce::Component& control;
+};
+
+// One "<name> <x> <y>" line per control, in the order given.
+void printCentres(MainComponent& window, std::initializer_list<NamedControl> controls)
+{
+    for (const auto& [name, control] : controls)
+    {
+        const auto centre = window.getLocalArea(&control, control.getLocalBounds()).getCentre();
+        std::printf("%s %d %d\n", name, centre.x, centre.y);
+    }
 }
 } // namespace
 
@@ -49,60 +60,58 @@ int main()
         window.setSize(800, 720);
         window.resized();
 
-        printCentre(window, "email", window.emailField);
-        printCentre(window, "password", window.passwordField);
-        printCentre(window, "login", window.loginButton);
-        printCentre(window, "showPassword", window.showPasswordButton);
-        printCentre(window, "signupLink", window.signupLinkButton);
-        printCentre(window, "termsLink", window.termsLinkButton);
+        printCentres(window, {{"email", window.emailField},
+                              {"password", window.passwordField},
+                              {"login", window.loginButton},
+                              {"showPassword", window.showPasswordButton},
+                              {"signupLink", window.signupLinkButton},
+                              {"termsLink", window.termsLinkButton}});
 
         AppState::getInstance().setLoggedIn(true);
         window.hasFetchedData = true; // no requests from the probe
         window.currentView = MainComponent::Home;
         window.resized();
-        printCentre(window, "presetGenerator", window.presetGeneratorButton);
+        printCentres(window, {{"presetGenerator", window.presetGeneratorButton}});
         // The navigation pills; walks of real input tell them by the "pill." prefix.
-        printCentre(window, "pill.home", window.homeButton);
-        printCentre(window, "pill.syncTests", window.syncTestsButton);
-        printCentre(window, "pill.presetGenerator", window.presetGeneratorButton);
-        printCentre(window, "pill.aiAssistant", window.aiAssistantButton);
-        printCentre(window, "pill.account", window.accountButton);
-        printCentre(window, "migration", window.migrationButton);
-        printCentre(window, "productLink", window.productLinkButton);
-        printCentre(window, "hearingTestLink", window.hearingTestLinkButton);
+        printCentres(window, {{"pill.home", window.homeButton},
+                              {"pill.syncTests", window.syncTestsButton},
+                              {"pill.presetGenerator", window.presetGeneratorButton},
+                              {"pill.aiAssistant", window.aiAssistantButton},
+                              {"pill.account", window.accountButton},
+                              {"migration", window.migrationButton},
+                              {"productLink", window.productLinkButton},
+                              {"hearingTestLink", window.hearingTestLinkButton}});
 
         window.showPage(MainComponent::HearingTests);
-        printCentre(window, "sendResults", window.sendResultsButton);
-        printCentre(window, "testsTable", window.testsTable);
+        printCentres(window, {{"sendResults", window.sendResultsButton}, {"testsTable", window.testsTable}});
 
         window.showPage(MainComponent::AIAssistant);
-        printCentre(window, "aiQuestion", window.aiQuestionBox);
-        printCentre(window, "aiSend", window.aiSendButton);
+        printCentres(window, {{"aiQuestion", window.aiQuestionBox}, {"aiSend", window.aiSendButton}});
 
         window.showPage(MainComponent::Account);
-        printCentre(window, "logout", window.logoutButton);
-        printCentre(window, "twoFactorToggle", window.twoFactorToggle);
-        printCentre(window, "emailCommunicationToggle", window.emailCommunicationToggle);
+        printCentres(window, {{"logout", window.logoutButton},
+                              {"twoFactorToggle", window.twoFactorToggle},
+                              {"emailCommunicationToggle", window.emailCommunicationToggle}});
 
         window.hasShownPresetGeneratorAlert = false;
         window.showPresetGeneratorPage();
-        printCentre(window, "randomize", window.randomizeButton);
-        printCentre(window, "getStarted", window.getStartedButton);
-        printCentre(window, "batchPresets", window.batchPresetsButton);
-        printCentre(window, "profileMode", window.profileModeButton);
-        printCentre(window, "cancel", window.cancelButton);
-        printCentre(window, "presetAiQuestion", window.presetAiQuestionBox);
-        printCentre(window, "presetAiSend", window.presetAiSendButton);
+        printCentres(window, {{"randomize", window.randomizeButton},
+                              {"getStarted", window.getStartedButton},
+                              {"batchPresets", window.batchPresetsButton},
+                              {"profileMode", window.profileModeButton},
+                              {"cancel", window.cancelButton},
+                              {"presetAiQuestion", window.presetAiQuestionBox},
+                              {"presetAiSend", window.presetAiSendButton}});
         if (window.presetGeneratorNoticeDialog != nullptr)
         {
-            printCentre(window, "noticeAgree", window.presetGeneratorNoticeDialog->agreeButton);
-            printCentre(window, "noticeCancel", window.presetGeneratorNoticeDialog->cancelButton);
+            printCentres(window, {{"noticeAgree", window.presetGeneratorNoticeDialog->agreeButton},
+                                  {"noticeCancel", window.presetGeneratorNoticeDialog->cancelButton}});
             result = 0;
         }
 
         window.showErrorDialog("Error", "probe");
         if (window.activeErrorDialog != nullptr)
-            printCentre(window, "errorOk", window.activeErrorDialog->okButton);
+            printCentres(window, {{"errorOk", window.activeErrorDialog->okButton}});
 
         AppState::getInstance().setLoggedIn(false);
     }
