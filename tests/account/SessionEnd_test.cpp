@@ -50,28 +50,32 @@ standin::Account grace()
     return account;
 }
 
+// A second user with one hearing test; `twoFactorContactType` empty signs in with the password alone.
+standin::Account secondUser(const std::string& email, const std::string& password,
+                            const std::string& fullName, const std::string& twoFactorContactType,
+                            const standin::HearingTest& test, const standin::AiUsage& ai)
+{
+    standin::Account account;
+    account.email = email;
+    account.password = password;
+    account.fullName = fullName;
+    account.twoFactorContactType = twoFactorContactType;
+    account.hearingTests = {test};
+    account.ai = ai;
+    return account;
+}
+
 // Second users: one signs in with the password alone, one with a code.
 standin::Account bob()
 {
-    standin::Account account;
-    account.email = "bob@example.org";
-    account.password = "Builder-42";
-    account.fullName = "Bob Example";
-    account.hearingTests = {hearingTest("21", "Bob both ears")};
-    account.ai = {3, 400, 5, 600, true};
-    return account;
+    return secondUser("bob@example.org", "Builder-42", "Bob Example", "", hearingTest("21", "Bob both ears"),
+                      {3, 400, 5, 600, true});
 }
 
 standin::Account hedy()
 {
-    standin::Account account;
-    account.email = "hedy@example.org";
-    account.password = "Lamarr-1914";
-    account.fullName = "Hedy Lamarr";
-    account.twoFactorContactType = "email";
-    account.hearingTests = {hearingTest("31", "Hedy both ears")};
-    account.ai = {7, 400, 9, 600, true};
-    return account;
+    return secondUser("hedy@example.org", "Lamarr-1914", "Hedy Lamarr", "email",
+                      hearingTest("31", "Hedy both ears"), {7, 400, 9, 600, true});
 }
 
 class SessionEndTest : public ::testing::Test
