@@ -140,6 +140,20 @@ protected:
         testsupport::pumpMessages(20);
     }
 
+    // Opens the sign-up dialog from the login form and sends it filled in for `fullName` and `email`.
+    void signUp(const juce::String& fullName, const juce::String& email)
+    {
+        window().signupLinkButton.triggerClick();
+        testsupport::pumpMessages(20);
+        ASSERT_NE(window().signupDialog, nullptr);
+        auto& dialog = *window().signupDialog;
+        dialog.fullNameEditor.setText(fullName);
+        dialog.emailEditor.setText(email);
+        dialog.passwordEditor.setText("Secret123");
+        dialog.confirmPasswordEditor.setText("Secret123");
+        dialog.signUpButton.triggerClick();
+    }
+
     juce::StringArray listedTests()
     {
         juce::StringArray names;
@@ -319,15 +333,7 @@ TEST_F(SessionEndTest, ANewSignInWhoseProfileIsRefusedIsAFailedSignIn)
         {
             harness.server.script("GET", profilePath,
                                   ScriptedAnswer::json(401, R"({"detail":"Invalid token."})"));
-            window().signupLinkButton.triggerClick();
-            testsupport::pumpMessages(20);
-            ASSERT_NE(window().signupDialog, nullptr);
-            auto& dialog = *window().signupDialog;
-            dialog.fullNameEditor.setText("Zoe Example");
-            dialog.emailEditor.setText("zoe@example.org");
-            dialog.passwordEditor.setText("Secret123");
-            dialog.confirmPasswordEditor.setText("Secret123");
-            dialog.signUpButton.triggerClick();
+            ASSERT_NO_FATAL_FAILURE(signUp("Zoe Example", "zoe@example.org"));
         }
         else
         {
@@ -469,16 +475,8 @@ TEST_F(SessionEndTest, ASignUpThatEndsARunningSignInLeavesTheLoginFormWorking)
         // The new account's sign-in is checked, and the server refuses the check.
         harness.server.script("GET", profilePath,
                               ScriptedAnswer::json(401, R"({"detail":"Invalid token."})"));
-        window().signupLinkButton.triggerClick();
-        testsupport::pumpMessages(20);
-        ASSERT_NE(window().signupDialog, nullptr);
-        auto& dialog = *window().signupDialog;
         const auto email = juce::String(c.atCodeDialog ? "yara@example.org" : "xena@example.org");
-        dialog.fullNameEditor.setText("New Person");
-        dialog.emailEditor.setText(email);
-        dialog.passwordEditor.setText("Secret123");
-        dialog.confirmPasswordEditor.setText("Secret123");
-        dialog.signUpButton.triggerClick();
+        ASSERT_NO_FATAL_FAILURE(signUp("New Person", email));
 
         ASSERT_TRUE(testsupport::pumpUntil([this] { return window().activeErrorDialog != nullptr; }, 20000));
         EXPECT_EQ(harness.errorTitle(), "Login Error");
@@ -516,15 +514,7 @@ TEST_F(SessionEndTest, ATestsListRefusedWhileTheApiThreadIsBusyIsFetchedWhenItsR
         "POST", registerPath,
         ScriptedAnswer::json(400, R"({"email":["user with this email already exists."]})").delayedBy(15000),
         1);
-    window().signupLinkButton.triggerClick();
-    testsupport::pumpMessages(20);
-    ASSERT_NE(window().signupDialog, nullptr);
-    auto& dialog = *window().signupDialog;
-    dialog.fullNameEditor.setText("Bob Again");
-    dialog.emailEditor.setText("bob@example.org");
-    dialog.passwordEditor.setText("Secret123");
-    dialog.confirmPasswordEditor.setText("Secret123");
-    dialog.signUpButton.triggerClick();
+    ASSERT_NO_FATAL_FAILURE(signUp("Bob Again", "bob@example.org"));
     ASSERT_TRUE(testsupport::pumpUntil([this] { return window().isThreadRunning(); }, 5000));
 
     harness.clickLogin("bob@example.org", "Builder-42");
