@@ -14,11 +14,10 @@ Answer updateSubscription(RouteContext& context, const RecordedRequest& request,
     const auto caller = authenticate(request, context.store, TokenKind::account);
     if (caller.refusal)
         return *caller.refusal;
-    if (auto refusal = refuseUnlessJsonBody(request))
-        return *refusal;
-    const auto body = jsonObjectBody(request);
-    if (!body.isObject())
-        return detailAnswer(400, "JSON parse error.");
+    const auto parsed = readJsonObjectBody(request);
+    if (parsed.refusal)
+        return *parsed.refusal;
+    const auto& body = parsed.object;
     const auto email = textMember(body, "email");
     if (email.isEmpty())
         return jsonAnswer(400, makeObject({{"email", juce::Array<juce::var>{"This field is required."}}}));

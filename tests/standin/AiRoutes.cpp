@@ -254,12 +254,10 @@ Answer chat(RouteContext& context, const RecordedRequest& request)
 
 Answer usage(RouteContext& context, const RecordedRequest& request)
 {
-    const auto caller = authenticate(request, context.store, TokenKind::account);
+    const auto caller = authenticateAccount(request, context.store);
     if (caller.refusal)
         return *caller.refusal;
-    const auto account = context.store.account(caller.email);
-    if (!account.has_value())
-        return detailAnswer(404, "Not found.");
+    const auto& account = caller.account;
     return jsonAnswer(200,
                       makeObject({{"usage", usageObject(account->ai)}, {"ai_enabled", account->ai.enabled}}));
 }

@@ -9,11 +9,10 @@ const juce::String twoFactorRequired = "Two factor authentication required.";
 
 Answer signIn(RouteContext& context, const RecordedRequest& request)
 {
-    if (auto refusal = refuseUnlessJsonBody(request))
-        return *refusal;
-    const auto body = jsonObjectBody(request);
-    if (!body.isObject())
-        return detailAnswer(400, "JSON parse error.");
+    const auto parsed = readJsonObjectBody(request);
+    if (parsed.refusal)
+        return *parsed.refusal;
+    const auto& body = parsed.object;
 
     const auto email = textMember(body, "email").toStdString();
     const auto password = textMember(body, "password").toStdString();

@@ -6,12 +6,10 @@ namespace
 {
 Answer profile(RouteContext& context, const RecordedRequest& request)
 {
-    const auto caller = authenticate(request, context.store, TokenKind::account);
+    const auto caller = authenticateAccount(request, context.store);
     if (caller.refusal)
         return *caller.refusal;
-    const auto account = context.store.account(caller.email);
-    if (!account.has_value())
-        return detailAnswer(404, "Not found.");
+    const auto& account = caller.account;
 
     auto answer = makeObject({{"full_name", fromUtf8(account->fullName)},
                               {"email", fromUtf8(account->email)},
@@ -24,12 +22,10 @@ Answer profile(RouteContext& context, const RecordedRequest& request)
 
 Answer preferences(RouteContext& context, const RecordedRequest& request)
 {
-    const auto caller = authenticate(request, context.store, TokenKind::account);
+    const auto caller = authenticateAccount(request, context.store);
     if (caller.refusal)
         return *caller.refusal;
-    const auto account = context.store.account(caller.email);
-    if (!account.has_value())
-        return detailAnswer(404, "Not found.");
+    const auto& account = caller.account;
     return jsonAnswer(200, makeObject({{"two_factor_auth", !account->twoFactorContactType.empty()},
                                        {"email_communication", account->emailCommunication}}));
 }

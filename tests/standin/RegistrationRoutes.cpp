@@ -23,11 +23,10 @@ bool looksLikeAddress(const juce::String& email)
 
 Answer registerAccount(RouteContext& context, const RecordedRequest& request)
 {
-    if (auto refusal = refuseUnlessJsonBody(request))
-        return *refusal;
-    const auto body = jsonObjectBody(request);
-    if (!body.isObject())
-        return detailAnswer(400, "JSON parse error.");
+    const auto parsed = readJsonObjectBody(request);
+    if (parsed.refusal)
+        return *parsed.refusal;
+    const auto& body = parsed.object;
 
     const auto fullName = textMember(body, "full_name");
     const auto email = textMember(body, "email");

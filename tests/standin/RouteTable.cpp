@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace standin
 {
@@ -100,6 +101,16 @@ std::optional<Answer> refuseUnlessJsonBody(const RecordedRequest& request)
                                  "\" in request.");
 }
 
+JsonObjectBody readJsonObjectBody(const RecordedRequest& request)
+{
+    if (auto refusal = refuseUnlessJsonBody(request))
+        return {{}, std::move(refusal)};
+    auto object = jsonObjectBody(request);
+    if (!object.isObject())
+        return {{}, detailAnswer(400, "JSON parse error.")};
+    return {std::move(object), std::nullopt};
+}
+
 juce::String textMember(const juce::var& object, const char* key)
 {
     const auto* dynamic = object.getDynamicObject();
@@ -141,5 +152,16 @@ Caller authenticate(const RecordedRequest& request, const AccountStore& store, T
             break;
     }
     return {{}, detailAnswer(401, "Invalid token.")};
+}
+
+CallerAccount authenticateAccount(const RecordedRequest& request, const AccountStore& store)
+{
+    const auto caller = authenticate(request, store, TokenKind::account);
+    if (caller.refusal)
+        return {std::nullopt, caller.refusal};
+    auto account = store.account(caller.email);
+    if (!account.has_value())
+        return {std::nullopt, detailAnswer(404, "Not found.")};
+    return {std::move(account), std::nullopt};
 }
 } // namespace standin

@@ -69,6 +69,14 @@ juce::var makeObject(std::initializer_list<std::pair<const char*, juce::var>> me
 juce::var jsonObjectBody(const RecordedRequest& request);
 // A 415 answer unless the request says its body is JSON.
 std::optional<Answer> refuseUnlessJsonBody(const RecordedRequest& request);
+// The request's body as a JSON object, or the refusal to send: 415 unless the request says its body is
+// JSON, 400 when the body is not a JSON object.
+struct JsonObjectBody
+{
+    juce::var object;
+    std::optional<Answer> refusal;
+};
+JsonObjectBody readJsonObjectBody(const RecordedRequest& request);
 // The text of a member ("" when absent or null).
 juce::String textMember(const juce::var& object, const char* key);
 
@@ -79,5 +87,13 @@ struct Caller
     std::optional<Answer> refusal;
 };
 Caller authenticate(const RecordedRequest& request, const AccountStore& store, TokenKind kind);
+// The signed-in account behind the request's bearer token, or the refusal to send (404 when the account
+// is gone).
+struct CallerAccount
+{
+    std::optional<Account> account;
+    std::optional<Answer> refusal;
+};
+CallerAccount authenticateAccount(const RecordedRequest& request, const AccountStore& store);
 std::string bearerToken(const RecordedRequest& request);
 } // namespace standin

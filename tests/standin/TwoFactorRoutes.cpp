@@ -30,11 +30,10 @@ bool sameAddress(std::string a, std::string b)
 
 Answer sendCode(RouteContext& context, const RecordedRequest& request)
 {
-    if (auto refusal = refuseUnlessJsonBody(request))
-        return *refusal;
-    const auto body = jsonObjectBody(request);
-    if (!body.isObject())
-        return detailAnswer(400, "JSON parse error.");
+    const auto parsed = readJsonObjectBody(request);
+    if (parsed.refusal)
+        return *parsed.refusal;
+    const auto& body = parsed.object;
     const auto email = textMember(body, "email").toStdString();
     if (email.empty())
         return detailAnswer(400, "Email is required.");
