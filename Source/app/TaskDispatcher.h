@@ -5,6 +5,11 @@
 #include <functional>
 #include <juce_core/juce_core.h>
 
+namespace testsupport
+{
+struct TaskDispatcherAccess;
+}
+
 // A named serial queue: tasks run one at a time, first in first out, on the dispatcher's own pool.
 // A task that throws is logged and the queue goes on. Destroying the dispatcher drops pending tasks
 // unrun and waits (bounded) for a running one.
@@ -17,8 +22,6 @@ public:
     void addTask(std::function<void()> task);
     void cancelAllTasks();
 
-    bool isBusy() const noexcept { return isProcessing.load(); }
-
 protected:
     void processNextTask();
     void runTask(const std::function<void()>& task);
@@ -29,6 +32,9 @@ private:
     std::deque<std::function<void()>> taskQueue;
     std::atomic<bool> isProcessing{false};
     juce::String dispatcherName;
+
+    // Tests wait until the queue has run dry through this friend (tests/support).
+    friend struct testsupport::TaskDispatcherAccess;
 
     JUCE_DECLARE_NON_COPYABLE(TaskDispatcher)
 };

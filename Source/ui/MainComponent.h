@@ -42,6 +42,11 @@ class ExportWarningDialog;
 class SignupDialog;
 class TwoFactorAuthDialog;
 
+namespace testsupport
+{
+struct MainComponentAccess;
+}
+
 // The main window's only content component: it owns every page control, the audio device, the AI
 // client, the sign-in state, the API thread ("API Thread": itself) and the periodic timer, and it drives
 // every page. Its member functions live in the folder of the subsystem they belong to:
@@ -155,7 +160,6 @@ public:
     // Runs `job` on a worker thread that the destructor stops and waits for (bounded). Jobs never touch
     // controls: they post their UI steps with postToUi. False when the window is closing.
     bool launchWorker(const juce::String& threadName, std::function<void()> job);
-    int getNumRunningWorkers() const { return workerThreads.getNumRunning(); }
 
     // Runs `step` on the message thread later, unless the component has been deleted by then.
     // Callable from any thread.
@@ -670,6 +674,9 @@ private:
     // A handle to this component that any thread may copy (made once, on the message thread).
     juce::Component::SafePointer<MainComponent> safeThis;
     TrackedWorkerThreads workerThreads;
+
+    // Tests wait for the workers to end through this friend (tests/support).
+    friend struct testsupport::MainComponentAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "support/AccountHarness.h"
 #include "support/LogCapture.h"
+#include "support/MainComponentAccess.h"
 #include "support/MessagePump.h"
 #include "support/SignInFixtures.h"
 #include "ui/CustomErrorDialog.h"
@@ -107,7 +108,8 @@ protected:
         const bool settled = testsupport::pumpUntil(
             [this]
             {
-                return !window().signInFlow.isInProgress() && window().getNumRunningWorkers() == 0 &&
+                return !window().signInFlow.isInProgress() &&
+                       testsupport::MainComponentAccess::runningWorkers(window()) == 0 &&
                        !window().isThreadRunning();
             },
             20000);
@@ -418,7 +420,8 @@ TEST_F(SessionEndTest, SignOutDuringADelayedAIAnswerDropsItAndItsQueuedFollower)
     const auto requestsBefore = harness.server.requests().size();
 
     window().logoutButton.triggerClick();
-    ASSERT_TRUE(testsupport::pumpUntil([this] { return window().getNumRunningWorkers() == 0; }, 20000));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [this] { return testsupport::MainComponentAccess::runningWorkers(window()) == 0; }, 20000));
     testsupport::pumpMessages(200);
 
     EXPECT_FALSE(usageFile().exists());
@@ -487,8 +490,9 @@ TEST_F(SessionEndTest, ASignUpThatEndsARunningSignInLeavesTheLoginFormWorking)
         // The replaced login's late answer arrives and is dropped: its worker ends without a word.
         if (!c.atCodeDialog)
         {
-            ASSERT_TRUE(testsupport::pumpUntil([this] { return window().getNumRunningWorkers() == 0; },
-                                               lateLoginMs + 30000));
+            ASSERT_TRUE(testsupport::pumpUntil(
+                [this] { return testsupport::MainComponentAccess::runningWorkers(window()) == 0; },
+                lateLoginMs + 30000));
             EXPECT_GE(juce::Time::getMillisecondCounter() - loginClicked, (juce::uint32) lateLoginMs);
             testsupport::pumpMessages(50);
         }

@@ -7,6 +7,7 @@
 #include "support/MessagePump.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SignInFixtures.h"
+#include "support/TaskDispatcherAccess.h"
 #include "support/TempRoots.h"
 
 #include <atomic>
@@ -21,7 +22,7 @@ constexpr auto window = LoginUtilities::refreshWindowMs;
 
 bool dispatcherIdle()
 {
-    return !AuthTaskDispatcher::getInstance().isBusy();
+    return !testsupport::TaskDispatcherAccess::isBusy(AuthTaskDispatcher::getInstance());
 }
 
 standin::Account ada()

@@ -6,6 +6,7 @@
 #include "support/FakeCurl.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
+#include "support/TaskDispatcherAccess.h"
 #include "support/TempRoots.h"
 
 #include <atomic>
@@ -48,7 +49,7 @@ struct CompletionLog
 
 bool dispatcherIdle()
 {
-    return !AuthTaskDispatcher::getInstance().isBusy();
+    return !testsupport::TaskDispatcherAccess::isBusy(AuthTaskDispatcher::getInstance());
 }
 
 struct RefreshFixture : ::testing::Test

@@ -3,6 +3,7 @@
 #include "support/AccountHarness.h"
 #include "support/FakeCurl.h"
 #include "support/LogCapture.h"
+#include "support/MainComponentAccess.h"
 #include "support/MessagePump.h"
 #include "support/PosixOnly.h"
 #include "support/SignInFixtures.h"
@@ -53,7 +54,11 @@ protected:
     bool waitForSignedIn()
     {
         return testsupport::pumpUntil(
-            [this] { return harness.isSignedIn() && window().getNumRunningWorkers() == 0; }, 20000);
+            [this] {
+                return harness.isSignedIn() &&
+                       testsupport::MainComponentAccess::runningWorkers(window()) == 0;
+            },
+            20000);
     }
 
     void expectSignedOutWithNothingSaved()

@@ -2,6 +2,7 @@
 #include "app/TaskDispatcher.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
+#include "support/TaskDispatcherAccess.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -60,7 +61,10 @@ TEST(TaskDispatcher, RunsTasksOneAtATimeInOrder)
                 recorder.end(id);
             });
 
-    ASSERT_TRUE(waitFor([&] { return recorder.snapshot().size() == 6 && !dispatcher.isBusy(); }));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return recorder.snapshot().size() == 6 && !testsupport::TaskDispatcherAccess::isBusy(dispatcher);
+        }));
     EXPECT_EQ(recorder.snapshot(),
               (std::vector<std::string>{"start 1", "end 1", "start 2", "end 2", "start 3", "end 3"}));
     EXPECT_FALSE(recorder.overlapped);

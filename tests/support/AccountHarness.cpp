@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/CompanionDataFolder.h"
+#include "support/MainComponentAccess.h"
 #include "support/MessagePump.h"
 #include "ui/CustomErrorDialog.h"
 
@@ -58,7 +59,11 @@ void AccountHarness::clickLogin(const juce::String& email, const juce::String& p
 bool AccountHarness::waitForSignInToEnd(int timeoutMs)
 {
     const bool ended = pumpUntil(
-        [this] { return !component().signInFlow.isInProgress() && component().getNumRunningWorkers() == 0; },
+        [this]
+        {
+            return !component().signInFlow.isInProgress() &&
+                   testsupport::MainComponentAccess::runningWorkers(component()) == 0;
+        },
         timeoutMs);
     // The last worker posted its result before it ended; let it run.
     pumpMessages(50);
