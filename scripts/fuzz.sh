@@ -12,28 +12,54 @@ if ! command -v clang++ >/dev/null; then
     exit 0
 fi
 
+source scripts/build-env.sh
+
 seconds="${KAVO_FUZZ_SECONDS:-30}"
 seed="${KAVO_FUZZ_SEED:-1}"
-cmake -S fuzz -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+kavo_configure fuzz build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build/fuzz -j"$(nproc)"
 
-status=0
-for program in build/fuzz/fuzz_*; do
-    [[ -x "$program" && -f "$program" ]] || continue
+# One target per core at a time: each still runs its whole budget on a core of its own.
+fuzz_target() {
+    local program="$1" target corpus findings
     target="$(basename "$program")"
     corpus="build/fuzz/corpus/$target"
     findings="build/fuzz/findings/$target"
     rm -rf "$corpus" "$findings"
     mkdir -p "$corpus" "$findings"
     cp -r "fuzz/corpus/${target#fuzz_}/." "$corpus/" 2>/dev/null || true
-    echo "--- $target (${seconds} s)"
-    if ! "$program" "$corpus" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
-        -print_final_stats=1 -artifact_prefix="$findings/" >"build/fuzz/$target.log" 2>&1; then
-        echo "FAIL: $target found a fault; its input is in $findings" >&2
+    "$program" "$corpus" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
+        -print_final_stats=1 -artifact_prefix="$findings/" >"build/fuzz/$target.log" 2>&1
+}
+
+targets=()
+for program in build/fuzz/fuzz_*; do
+    [[ -x "$program" && -f "$program" ]] && targets+=("$program")
+done
+declare -A running=()
+status=0
+# Waits for one running target and reports it.
+finish_one() {
+    local pid="" code=0 target
+    wait -n -p pid "${!running[@]}" || code=$?
+    target="$(basename "${running[$pid]}")"
+    unset "running[$pid]"
+    if ((code == 0)); then
+        echo "--- $target (${seconds} s): $(grep -E "^stat::number_of_executed_units" "build/fuzz/$target.log" || true)"
+    else
+        echo "FAIL: $target found a fault; its input is in build/fuzz/findings/$target" >&2
         tail -n 40 "build/fuzz/$target.log" >&2
         status=1
-    else
-        grep -E "^stat::number_of_executed_units" "build/fuzz/$target.log" || true
     fi
+}
+for program in "${targets[@]}"; do
+    while ((${#running[@]} >= $(nproc))); do
+        finish_one
+    done
+    fuzz_target "$program" &
+    running[$!]="$program"
+done
+while ((${#running[@]})); do
+    finish_one
 done
 exit "$status"
