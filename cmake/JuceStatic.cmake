@@ -1,6 +1,15 @@
 # JUCE is compiled once into one static library that the app, the tests and the benchmarks link.
 add_library(kavo_juce STATIC)
 
+# JUCE's recommended optimisation flags (-O0 for Debug, -O3 for Release), with the project's own level of
+# debug information (Sanitizers.cmake) in place of its fixed -g.
+add_library(kavo_config_flags INTERFACE)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(kavo_config_flags INTERFACE "$<$<CONFIG:Debug>:${KAVO_DEBUG_INFO};-O0>" $<$<CONFIG:Release>:-O3>)
+else()
+    target_link_libraries(kavo_config_flags INTERFACE juce::juce_recommended_config_flags)
+endif()
+
 target_link_libraries(kavo_juce
     PRIVATE
         juce::juce_core
@@ -15,7 +24,7 @@ target_link_libraries(kavo_juce
         juce::juce_audio_processors
         juce::juce_audio_utils
     PUBLIC
-        juce::juce_recommended_config_flags
+        kavo_config_flags
         kavo_system_codecs)
 
 target_compile_definitions(kavo_juce
@@ -44,6 +53,6 @@ set_target_properties(kavo_juce PROPERTIES
     POSITION_INDEPENDENT_CODE ON)
 
 if(KAVO_SANITIZE AND KAVO_SANITIZE_JUCE)
-    target_compile_options(kavo_juce PRIVATE -fsanitize=${KAVO_SANITIZE} -O1 -g)
+    target_compile_options(kavo_juce PRIVATE -fsanitize=${KAVO_SANITIZE} -O1 ${KAVO_DEBUG_INFO})
     target_link_options(kavo_juce PUBLIC -fsanitize=${KAVO_SANITIZE})
 endif()

@@ -10,11 +10,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+source scripts/build-env.sh
 
 export KAVO_WIN_DEPS="${KAVO_WIN_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/kavo/win-deps}"
 bash scripts/windows-deps.sh
 
-cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+kavo_configure . build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
     -DKAVO_WIN_DEPS="$KAVO_WIN_DEPS"
 
 if [[ "${1:-}" == all ]]; then

@@ -7,8 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+source scripts/build-env.sh
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKAVO_BUILD_TESTS=OFF -DKAVO_BUILD_BENCHMARKS=OFF
+kavo_configure . build/release -DCMAKE_BUILD_TYPE=Release -DKAVO_BUILD_TESTS=OFF -DKAVO_BUILD_BENCHMARKS=OFF
 cmake --build build/release --target KavoAI kavo_standin_server -j"$(nproc)"
 
 exec bash scripts/start-app.sh build/release/KavoAI build/release/tests/standin/kavo_standin_server "$@"

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config git
+    build-essential cmake pkg-config git ninja-build ccache mold
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev
     libasound2-dev libx11-dev libxdamage-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxtst-dev
