@@ -7,12 +7,25 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+started=$SECONDS
+# Each stage's heading carries the minutes and seconds since the start, so a log shows where time goes.
+stage() {
+    printf '=== [%d:%02d] %s\n' $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60)) "$*"
+}
 
-echo "=== Format: clang-format (.clang-format)"
+bash scripts/setup.sh
+source scripts/build-env.sh
+
+stage "Format: clang-format (.clang-format)"
 bash scripts/check-format.sh
 
 jobs="$(nproc)"
+cache_before="$(mktemp)"
+trap 'rm -f "$cache_before"' EXIT
+kavo_cache_snapshot "$cache_before"
+# The sanitizer builds: line tables are all their reports need, mold links, and nothing is built that
+# no test runs (the benchmarks are measured in a Release build of their own).
+sanitizer_build=(-DCMAKE_BUILD_TYPE=Debug -DKAVO_DEBUG_INFO=-g1 -DKAVO_LINKER=mold -DKAVO_BUILD_BENCHMARKS=OFF)
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
 # A CI run starts from a fresh clone and never reuses a stage's build, so each stage's gigabytes of
@@ -27,34 +40,34 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-echo "=== Build: AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DKAVO_SANITIZE=address,undefined
+stage "Build: AddressSanitizer + UndefinedBehaviorSanitizer"
+kavo_configure . build/asan "${sanitizer_build[@]}" -DKAVO_SANITIZE=address,undefined
 cmake --build build/asan -j"$jobs"
 
-echo "=== Tests: all"
+stage "Tests: all"
 (cd build/asan && "${xvfb[@]}" ctest --output-on-failure -j"$jobs" --timeout 900)
 # The real-input walk's seeds and counts (KAVO_INPUT_WALK_SECONDS makes it longer).
 cat build/asan/input_walk/result.txt build/asan/input_walk/findings.txt 2>/dev/null || true
 free_stage_in_ci build/asan
 
-echo "=== Fuzz: the readers of server answers and the log redaction (libFuzzer, ${KAVO_FUZZ_SECONDS:-30} s each)"
+stage "Fuzz: the readers of server answers and the log redaction (libFuzzer, ${KAVO_FUZZ_SECONDS:-30} s each)"
 bash scripts/fuzz.sh
 free_stage_in_ci build/fuzz
 
-echo "=== Build: ThreadSanitizer (thread tests)"
-cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DKAVO_SANITIZE=thread -DKAVO_SANITIZE_JUCE=ON \
-    -DKAVO_THREAD_TESTS_ONLY=ON -DKAVO_BUILD_BENCHMARKS=OFF
+stage "Build: ThreadSanitizer (thread tests)"
+kavo_configure . build/tsan "${sanitizer_build[@]}" -DKAVO_SANITIZE=thread -DKAVO_SANITIZE_JUCE=ON \
+    -DKAVO_THREAD_TESTS_ONLY=ON
 cmake --build build/tsan -j"$jobs"
 
-echo "=== Tests: thread (ThreadSanitizer)"
+stage "Tests: thread (ThreadSanitizer)"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/support/tsan.supp"
 (cd build/tsan && "${xvfb[@]}" setarch "$(uname -m)" -R ctest --output-on-failure -L thread -j"$jobs" --timeout 900)
 free_stage_in_ci build/tsan
 
-echo "=== Build: Windows (MinGW-w64): core library, app, tests"
+stage "Build: Windows (MinGW-w64): core library, app, tests"
 bash scripts/build-windows.sh all
 
-echo "=== Tests: Windows (under Wine)"
+stage "Tests: Windows (under Wine)"
 # Every Wine program of the run shares one prefix and one display; its Wine server is ended afterwards
 # (a console host Wine leaves behind would keep it alive).
 (cd build/win && "${xvfb[@]}" bash -c \
@@ -62,4 +75,5 @@ echo "=== Tests: Windows (under Wine)"
      WINEPREFIX="$PWD/wineprefix" /usr/lib/wine/wineserver -k || true
      exit "$status"' ctest "$jobs")
 
-echo "=== All tests passed"
+kavo_cache_report "$cache_before"
+stage "All tests passed"
