@@ -34,3 +34,13 @@ if(KAVO_LINKER)
     set(KAVO_LINKER_OPTIONS -fuse-ld=${KAVO_LINKER})
     add_link_options(${KAVO_LINKER_OPTIONS})
 endif()
+
+# GCC collects the garbage of its own heap from a few hundred megabytes on, and on the project's
+# sources (0.5 to 1.6 GB at their peak) that costs about a quarter of the compile time. It is told to
+# let the heap grow to 2 GB first: the objects are the same, the compiler takes more memory for less
+# time.
+option(KAVO_COMPILER_HEAP_FOR_SPEED "Let GCC's heap grow to 2 GB before it collects garbage" ON)
+if(KAVO_COMPILER_HEAP_FOR_SPEED AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:--param ggc-min-expand=100>"
+                        "$<$<COMPILE_LANGUAGE:CXX>:SHELL:--param ggc-min-heapsize=2097152>")
+endif()
