@@ -15,6 +15,7 @@ stage() {
 
 bash scripts/setup.sh
 source scripts/build-env.sh
+source scripts/test-displays.sh
 
 stage "Format: clang-format (.clang-format)"
 bash scripts/check-format.sh
@@ -25,8 +26,22 @@ trap 'rm -f "$cache_before"' EXIT
 kavo_cache_snapshot "$cache_before"
 # The sanitizer builds: line tables are all their reports need, mold links, and nothing is built that
 # no test runs (the benchmarks are measured in a Release build of their own).
-sanitizer_build=(-DCMAKE_BUILD_TYPE=Debug -DKAVO_DEBUG_INFO=-g1 -DKAVO_LINKER=mold -DKAVO_BUILD_BENCHMARKS=OFF)
+sanitizer_build=(-DCMAKE_BUILD_TYPE=Debug -DKAVO_DEBUG_INFO=-g1 -DKAVO_LINKER=mold -DKAVO_BUILD_BENCHMARKS=OFF
+    -DKAVO_TEST_DISPLAYS=ON)
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
+
+# ctest_on_displays <build folder> <command...>: runs the command (ctest) in the build folder with one
+# Xvfb display per job, handed to GUI cases by CTest's resource allocation so that they run side by side
+# without sharing a screen. The first display is also every other test's.
+ctest_on_displays() (
+    build="$1"
+    shift
+    trap stop_test_displays EXIT
+    start_test_displays "$jobs" "$PWD/$build/displays"
+    export DISPLAY=":$(grep -o '"d[0-9]*"' "$build/displays/displays.json" | head -n1 | tr -d '"d')"
+    cd "$build"
+    "$@" --resource-spec-file displays/displays.json
+)
 
 # A CI run starts from a fresh clone and never reuses a stage's build, so each stage's gigabytes of
 # objects are freed once its tests pass; the three builds together would not always fit its disk.
@@ -45,7 +60,7 @@ kavo_configure . build/asan "${sanitizer_build[@]}" -DKAVO_SANITIZE=address,unde
 cmake --build build/asan -j"$jobs"
 
 stage "Tests: all"
-(cd build/asan && "${xvfb[@]}" ctest --output-on-failure -j"$jobs" --timeout 900)
+ctest_on_displays build/asan ctest --output-on-failure -j"$jobs" --timeout 900
 # The real-input walk's seeds and counts (KAVO_INPUT_WALK_SECONDS makes it longer).
 cat build/asan/input_walk/result.txt build/asan/input_walk/findings.txt 2>/dev/null || true
 free_stage_in_ci build/asan
@@ -61,7 +76,7 @@ cmake --build build/tsan -j"$jobs"
 
 stage "Tests: thread (ThreadSanitizer)"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/support/tsan.supp"
-(cd build/tsan && "${xvfb[@]}" setarch "$(uname -m)" -R ctest --output-on-failure -L thread -j"$jobs" --timeout 900)
+ctest_on_displays build/tsan setarch "$(uname -m)" -R ctest --output-on-failure -L thread -j"$jobs" --timeout 900
 free_stage_in_ci build/tsan
 
 stage "Build: Windows (MinGW-w64): core library, app, tests"

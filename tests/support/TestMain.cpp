@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #if !JUCE_WINDOWS
+#include <cstdlib>
 #include <dlfcn.h>
 #endif
 
@@ -16,11 +17,25 @@ juce::JUCEApplicationBase* createNoApplication()
 {
     return nullptr;
 }
+
+// GUI cases that run side by side each get an X display of their own from CTest's resource allocation,
+// given as "id:d<display number>,slots:1", so no two of them share a screen or its focus.
+void useAllocatedDisplay()
+{
+#if !JUCE_WINDOWS
+    const auto allocation = juce::SystemStats::getEnvironmentVariable("CTEST_RESOURCE_GROUP_0_DISPLAY", {});
+    const auto number =
+        allocation.fromFirstOccurrenceOf("id:d", false, false).upToFirstOccurrenceOf(",", false, false);
+    if (number.isNotEmpty() && number.containsOnly("0123456789"))
+        ::setenv("DISPLAY", (":" + number).toRawUTF8(), 1);
+#endif
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    useAllocatedDisplay();
 
     // JUCE loads the X libraries at run time and unloads them at shutdown. Keep them mapped: LSan would
     // report their one-time allocations from an unknown module that no suppression can name, and TSan

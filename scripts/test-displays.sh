@@ -1,0 +1,55 @@
+# Sourced by the test command: X displays for GUI test cases that run side by side.
+#
+# start_test_displays <count> <folder>
+#   Starts <count> Xvfb displays (24-bit, 1280 x 1024), each through xvfb-run, which picks a free display
+#   number. Their cookies go into one authority file that XAUTHORITY then names, and <folder>/displays.json
+#   lists them for CTest (--resource-spec-file) as the resource "display", ids "d<number>".
+# stop_test_displays
+#   Ends them: each holder ends, and its xvfb-run stops the server and removes its files.
+test_display_holders=()
+test_display_runners=()
+
+start_test_displays() {
+    local count="$1" folder="$2" index
+    mkdir -p "$folder"
+    export XAUTHORITY="$folder/Xauthority"
+    : >"$XAUTHORITY"
+    local ids=()
+    for ((index = 0; index < count; index++)); do
+        local ready="$folder/display-$index"
+        rm -f "$ready"
+        # The child writes its display and authority file once the server answers, then holds it open.
+        xvfb-run -a -s "-screen 0 1280x1024x24" \
+            bash -c 'echo "$DISPLAY $XAUTHORITY $$" >"$1.tmp" && mv "$1.tmp" "$1" && exec sleep infinity' _ "$ready" \
+            >/dev/null 2>&1 &
+        test_display_runners+=("$!")
+        local waited=0
+        until [[ -s "$ready" ]]; do
+            if ((waited++ > 300)) || ! kill -0 "$!" 2>/dev/null; then
+                echo "Could not start test display $index" >&2
+                return 1
+            fi
+            sleep 0.1
+        done
+        local display authority holder
+        read -r display authority holder <"$ready"
+        test_display_holders+=("$holder")
+        xauth -f "$authority" nextract - "$display" | xauth -f "$XAUTHORITY" nmerge -
+        ids+=("{\"id\": \"d${display#:}\", \"slots\": 1}")
+    done
+    local joined
+    joined="$(IFS=,; echo "${ids[*]}")"
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"display": [%s]}]}\n' "$joined" >"$folder/displays.json"
+}
+
+stop_test_displays() {
+    local pid
+    for pid in "${test_display_holders[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${test_display_runners[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    test_display_holders=()
+    test_display_runners=()
+}
