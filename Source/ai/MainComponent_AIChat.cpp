@@ -29,7 +29,8 @@ void MainComponent::createAIAssistantPanel()
 {
     addAIQuestionBox(aiQuestionBox, questionHintText, 95, 600);
     addPillButton(aiSendButton, "Send", ThemeColours::action);
-    addAITranscript(aiChatTranscript, chatWelcomeText);
+    addAITranscript(aiChatTranscript);
+    aiChatTranscript.setText(chatWelcomeText, false);
 
     addChildComponent(aiChatStatusLabel);
     aiChatStatusLabel.setFont(juce::Font(16.0f));

@@ -19,7 +19,7 @@ void MainComponent::addAIQuestionBox(AITextEntryBox& box, const juce::String& hi
     box.addListener(this);
 }
 
-void MainComponent::addAITranscript(juce::TextEditor& transcript, const juce::String& welcome)
+void MainComponent::addAITranscript(juce::TextEditor& transcript)
 {
     addChildComponent(transcript);
     transcript.setLookAndFeel(&aiResponseLookAndFeel);
@@ -29,5 +29,4 @@ void MainComponent::addAITranscript(juce::TextEditor& transcript, const juce::St
     transcript.setScrollbarsShown(true);
     transcript.setCaretVisible(false);
     transcript.setPopupMenuEnabled(true);
-    transcript.setText(welcome, false);
 }

@@ -29,7 +29,7 @@ void MainComponent::updateThinkingAnimation(const juce::String& progressText)
 
     if (refreshSecondPassLine)
     {
-        const auto text = presetAiTranscript.getText();
+        const auto text = presetAiTranscript.getTranscript();
         const int bannerStart = text.indexOf(secondPassBannerStart);
         const int bannerEnd = bannerStart + secondPassBannerLength;
         if (bannerStart >= 0 && text[bannerEnd] == '\n')

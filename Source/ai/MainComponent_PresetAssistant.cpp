@@ -35,7 +35,7 @@ void MainComponent::sendPresetRequest()
         return;
     }
 
-    showPresetTranscript(presetAiTranscript.getText() + "\n\nYou: " + description);
+    showPresetTranscript(presetAiTranscript.getTranscript() + "\n\nYou: " + description);
     presetAiQuestionBox.setText({}, true);
     presetAiStatusLabel.setText("Generating preset with two-pass process...", juce::dontSendNotification);
     // Enabled again when the request ends.
@@ -52,7 +52,8 @@ void MainComponent::createPresetAIAssistantPanel()
 {
     addAIQuestionBox(presetAiQuestionBox, GeneratorPageTexts::promptBoxReset, 65, 400);
     addPillButton(presetAiSendButton, "Send", ThemeColours::action);
-    addAITranscript(presetAiTranscript, firstWelcomeText);
+    addAITranscript(presetAiTranscript);
+    presetAiTranscript.setTranscript(firstWelcomeText);
 
     addChildComponent(presetAiStatusLabel);
     presetAiStatusLabel.setText({}, juce::dontSendNotification);
@@ -359,7 +360,7 @@ void MainComponent::storeAIPresetOutput(const juce::String& text, bool isFirstPa
     juce::String shown;
     if (isFirstPass)
     {
-        firstPassOutput = presetAiTranscript.getText() + "\n\n" + text;
+        firstPassOutput = presetAiTranscript.getTranscript() + "\n\n" + text;
         shown = firstPassOutput;
     }
     else
@@ -395,7 +396,7 @@ void MainComponent::showAIPresetFailure(const juce::String& message, bool isFirs
         report << "The second pass made no preset; " << aiPresetsWritten.joinIntoString(" and ")
                << " from the first pass is kept.";
 
-    showPresetTranscript(presetAiTranscript.getText() + report);
+    showPresetTranscript(presetAiTranscript.getTranscript() + report);
     generatorStatusLabel.setText("Preset generation failed", juce::dontSendNotification);
     presetAiStatusLabel.setText({}, juce::dontSendNotification);
 
@@ -422,7 +423,7 @@ void MainComponent::restorePresetPageAfterRefusal(const juce::String& message, b
         report << "\nThe second pass was not sent.";
     }
 
-    showPresetTranscript(presetAiTranscript.getText() + report);
+    showPresetTranscript(presetAiTranscript.getTranscript() + report);
     for (auto* button : {&batchPresetsButton, &getStartedButton, &randomizeButton})
         button->setEnabled(true);
     generatorStatusLabel.setText(status, juce::dontSendNotification);
@@ -450,7 +451,7 @@ void MainComponent::enablePresetPageControls()
 
 void MainComponent::showPresetTranscript(const juce::String& text)
 {
-    presetAiTranscript.setText(text, false);
+    presetAiTranscript.setTranscript(text);
     presetAiTranscript.moveCaretToEnd();
     AppState::getInstance().setPresetAIChatOutput(text);
 }
@@ -482,7 +483,7 @@ void MainComponent::resetPresetAssistantUI()
     howToUseLabel.setText(GeneratorPageTexts::instructions, juce::dontSendNotification);
     updateUIFromAppState();
 
-    presetAiTranscript.setText(GeneratorPageTexts::assistantWelcome, false);
+    presetAiTranscript.setTranscript(GeneratorPageTexts::assistantWelcome);
     presetAiQuestionBox.setText(GeneratorPageTexts::promptBoxReset, false);
 
     postToUi(

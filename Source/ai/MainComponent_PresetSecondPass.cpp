@@ -91,7 +91,7 @@ void MainComponent::startSecondPass(const SecondPassRequest& request)
     originalAIDescription = request.description;
     log("Storing original description for second pass: '" + request.description + "'");
 
-    const auto firstPassText = presetAiTranscript.getText();
+    const auto firstPassText = presetAiTranscript.getTranscript();
     log("Captured first pass results: " + juce::String(firstPassText.length()) + " chars");
     AppState::getInstance().setPresetAIChatOutput(firstPassText);
     log("Stored first pass results in AppState");
@@ -160,7 +160,7 @@ void MainComponent::finishTwoPassProcess()
         log("Animation stopped - first pass complete and second pass complete");
     }
 
-    showPresetTranscript(presetAiTranscript.getText() +
+    showPresetTranscript(presetAiTranscript.getTranscript() +
                          PresetAssistant::buildCompletionBlock(aiPresetsWritten, aiPresetsNotWritten));
     log("Updated AppState with full combined output to prevent overwrites");
     generatorStatusLabel.setText("Two-pass preset generation complete!", juce::dontSendNotification);
@@ -190,7 +190,7 @@ void MainComponent::showAIPresetError(const juce::String& message)
     }
 
     generatorStatusLabel.setText("Error in preset generation", juce::dontSendNotification);
-    showPresetTranscript(presetAiTranscript.getText() + "\n\nSystem: " + message);
+    showPresetTranscript(presetAiTranscript.getTranscript() + "\n\nSystem: " + message);
 
     // The page takes requests again.
     enablePresetPageControls();

@@ -91,7 +91,7 @@ void MainComponent::toggleProfileSelectionMode()
     log("Profile selection mode changed to: " + modeName + " (AppState mode: " + juce::String(mode) + ")");
 
     const auto message = "Profile selection mode set to: " + modeName;
-    presetAiTranscript.setText(presetAiTranscript.getText() + "\n\nSystem: " + message, false);
+    presetAiTranscript.setTranscript(presetAiTranscript.getTranscript() + "\n\nSystem: " + message);
     presetAiTranscript.moveCaretToEnd();
     generatorStatusLabel.setText(message, juce::dontSendNotification);
 
@@ -104,7 +104,7 @@ void MainComponent::toggleProfileSelectionMode()
 
 void MainComponent::showPresetOperationStatus(const juce::String& text)
 {
-    presetAiTranscript.setText(text, true);
+    presetAiTranscript.setTranscript(text, true);
     presetAiTranscript.moveCaretToEnd();
 
     const auto shortText = text.length() > 50 ? text.substring(0, 47) + "..." : text;
@@ -124,7 +124,7 @@ void MainComponent::resetPresetGeneratorPage()
     currentPresetLabel.setText({}, juce::dontSendNotification);
     generatorStatusLabel.setText({}, juce::dontSendNotification);
     presetAiQuestionBox.setText(GeneratorPageTexts::promptBoxReset, true);
-    presetAiTranscript.setText(GeneratorPageTexts::assistantWelcome, true);
+    presetAiTranscript.setTranscript(GeneratorPageTexts::assistantWelcome, true);
     presetAiStatusLabel.setText({}, juce::dontSendNotification);
     filterResponseGraph.clear();
     howToUseLabel.setText(GeneratorPageTexts::instructions, juce::dontSendNotification);

@@ -4,6 +4,7 @@
 #include "account/SignInFlow.h"
 #include "ai/AIAgent.h"
 #include "ai/AITextEntryBox.h"
+#include "ai/AITranscript.h"
 #include "ai/PresetAssistant.h"
 #include "generation/BatchPresetEntry.h"
 #include "generation/RandomizedPresetJob.h"
@@ -404,7 +405,8 @@ public:
     // The parts both AI panels are built of, added hidden (ai/MainComponent_AIPanels.cpp).
     void addAIQuestionBox(AITextEntryBox& box, const juce::String& hint, int charsPerLine,
                           int referenceWidth);
-    void addAITranscript(juce::TextEditor& transcript, const juce::String& welcome);
+    // Adds the read-only transcript, hidden and empty; each panel writes its own welcome text.
+    void addAITranscript(juce::TextEditor& transcript);
     void sendAIQuestion();
     void sendAnthropicRequest(const juce::String& question);
     void runAIChatRequest(const juce::String& question); // worker thread
@@ -519,7 +521,7 @@ public:
     // Preset Generator page (built by createPresetGeneratorPanel / createPresetAIAssistantPanel)
     AITextEntryBox presetAiQuestionBox;
     juce::TextButton presetAiSendButton;
-    juce::TextEditor presetAiTranscript;
+    AITranscript presetAiTranscript;
     juce::Label presetAiStatusLabel;
     juce::Label howToUseTitleLabel, howToUseLabel;
     juce::TextButton getStartedButton, randomizeButton, testNewRandomizeButton, batchPresetsButton,

@@ -52,15 +52,15 @@ void MainComponent::updateUIFromAppState()
             {
                 if (texts.presetAiChatOutput.isNotEmpty())
                 {
-                    if (transcript.getText() != texts.presetAiChatOutput)
+                    if (transcript.getTranscript() != texts.presetAiChatOutput)
                     {
-                        transcript.setText(texts.presetAiChatOutput, false);
+                        transcript.setTranscript(texts.presetAiChatOutput);
                         transcript.setCaretPosition(std::numeric_limits<int>::max());
                     }
                 }
-                else if (texts.aiOutput.isNotEmpty() && transcript.getText() != texts.aiOutput)
+                else if (texts.aiOutput.isNotEmpty() && transcript.getTranscript() != texts.aiOutput)
                 {
-                    transcript.setText(texts.aiOutput, false);
+                    transcript.setTranscript(texts.aiOutput);
                 }
             }
 

@@ -3,9 +3,11 @@
 #include "app/AppState.h"
 #include "presets/FactoryPresetCatalog.h"
 #include "support/GeneratorHarness.h"
+#include "support/LogCapture.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
+#include <mutex>
 
 using standin::ScriptedAnswer;
 
@@ -21,6 +23,37 @@ int occurrences(const juce::String& text, const juce::String& part)
         ++count;
     return count;
 }
+
+// When the stand-in answered each AI chat request (it announces a request as it answers it), by the
+// millisecond counter.
+class ChatAnswerClock
+{
+public:
+    explicit ChatAnswerClock(standin::StandinServer& serverToWatch) : server(serverToWatch)
+    {
+        server.setActivityListener(
+            [this](const std::string& line)
+            {
+                if (line.rfind("POST " + chatPath.toStdString(), 0) != 0)
+                    return;
+                const std::lock_guard<std::mutex> guard(lock);
+                answeredAt.push_back(juce::Time::getMillisecondCounter());
+            });
+    }
+
+    ~ChatAnswerClock() { server.setActivityListener({}); }
+
+    std::vector<juce::uint32> answers() const
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        return answeredAt;
+    }
+
+private:
+    standin::StandinServer& server;
+    mutable std::mutex lock;
+    std::vector<juce::uint32> answeredAt;
+};
 
 // The Preset Generator page signed in against the stand-in.
 class PresetAssistantPage : public ::testing::Test
@@ -181,6 +214,68 @@ TEST_F(PresetAssistantPage, BothPassesWriteTheirPresets)
         "hearing profile. Avoid technical jargon when possible.\n\n"));
     EXPECT_TRUE(queryOf(0).contains("description of what they want: \n\nWarm, don't\nlose voices\n\n"));
     EXPECT_TRUE(window.presetAiQuestionBox.isEnabled());
+}
+
+// A first answer whose explanation is one 30,000-letter word: no step holds the window longer than the
+// hand-over's own pause of 1 s (so the second request leaves in time), the completion shows right after
+// the second answer, the transcript shows the whole word, and the text kept for the second pass and
+// stored holds the word as the answer wrote it.
+TEST_F(PresetAssistantPage, AnExplanationOfOneLongWordDoesNotHoldUpThePasses)
+{
+    const auto word = juce::String::repeatedString("W", 30000);
+    server.script("POST", chatPath,
+                  ScriptedAnswer::json(200, R"({"response": "SELECTIONS:\nbase: Laid_Back\nref: Punch\n\n)"
+                                            "EXPLANATION2:\\n" +
+                                                word.toStdString() + "\"}"),
+                  1);
+    const ChatAnswerClock clock(server);
+    const testsupport::LogCapture log;
+
+    window.presetAiQuestionBox.setText(description, false);
+    window.buttonClicked(&window.presetAiSendButton);
+
+    // The longest the message thread was away from this loop, in one go.
+    juce::uint32 longestHold = 0;
+    auto lastTurn = juce::Time::getMillisecondCounter();
+    const juce::String completion = "\n\n=== TWO-PASS PROCESS COMPLETE ===\n";
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&]
+        {
+            const auto now = juce::Time::getMillisecondCounter();
+            longestHold = juce::jmax(longestHold, now - lastTurn);
+            lastTurn = now;
+            return window.presetAiTranscript.getText().contains(completion);
+        },
+        120000));
+    const auto completionShownAt = juce::Time::getMillisecondCounter();
+
+    const auto answers = clock.answers();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_LE(longestHold, 2000u) << "the second request left " << answers[1] - answers[0]
+                                  << " ms after the first answer";
+    EXPECT_LE(completionShownAt - answers[1], 3000u) << "the completion showed late";
+
+    // Read back for the second pass and stored: the first result with the word unchanged.
+    const auto firstResult = "\n\nExplanation: " + word + "\n\nPreset Name: ";
+    EXPECT_TRUE(window.firstPassOutput.contains(firstResult));
+    EXPECT_TRUE(log.contains("Captured first pass results: " + juce::String(window.firstPassOutput.length()) +
+                             " chars"));
+    const auto stored = AppState::getInstance().getPresetAIChatOutput();
+    EXPECT_TRUE(stored.startsWith(window.firstPassOutput + "\n\n=== SECOND PASS - REFINING PRESET ===\n\n"));
+    EXPECT_TRUE(stored.contains(completion));
+
+    // The second request carries the first pass's description and selections.
+    EXPECT_TRUE(
+        queryOf(1).contains("ORIGINAL USER DESCRIPTION: " + description +
+                            "\n\nYOUR CURRENT PRESET SELECTIONS:\n- base:Laid_Back\n- ref:Punch\n\n"));
+
+    // Shown whole: only display breaks stand in the word.
+    const auto shown = window.presetAiTranscript.getText();
+    EXPECT_TRUE(shown.fromFirstOccurrenceOf("\n\nExplanation: ", false, false)
+                    .upToFirstOccurrenceOf("\n", false, false)
+                    .removeCharacters(" ") == word);
+    EXPECT_TRUE(shown.endsWith(stored.fromFirstOccurrenceOf(completion, true, false)));
+    EXPECT_TRUE(pageIsUsable());
 }
 
 TEST_F(PresetAssistantPage, AFailedFirstPassKeepsTheOldPresetAndThePageUsable)
