@@ -1,6 +1,8 @@
 #include "app/NewProjectApplication.h"
 
 #include "app/AppLogging.h"
+#include "app/ProcessUtils.h"
+#include "platform/WindowSystemEvents.h"
 
 #include "ui/MainComponent.h"
 
@@ -22,10 +24,16 @@ void NewProjectApplication::initialise(const juce::String&)
     mainWindow.reset();
     mainWindow = std::make_unique<MainWindow>(getApplicationName());
     mainWindow->setContentOwned(new MainComponent(), true);
+
+    // A request that holds the message thread (some account requests run there) ends early when the
+    // window is asked to close, so the close is acted on at once instead of after the request.
+    ProcessUtils::setMessageThreadStopCheck(
+        [this] { return mainWindow != nullptr && platform::isCloseRequestWaiting(*mainWindow); });
 }
 
 void NewProjectApplication::shutdown()
 {
+    ProcessUtils::setMessageThreadStopCheck({});
     mainWindow.reset();
     releaseLookAndFeel();
     AppLogging::flush();

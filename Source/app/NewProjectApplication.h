@@ -2,6 +2,7 @@
 
 #include "ui/PreloadedTypefaceLookAndFeel.h"
 #include "ui/VBlankRepaintFallback.h"
+#include "ui/WindowEventsPump.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,6 +31,8 @@ public:
     private:
 #if JUCE_WINDOWS
         VBlankRepaintFallback repaintFallback{*this};
+#else
+        WindowEventsPump eventsPump;
 #endif
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)

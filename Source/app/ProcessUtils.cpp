@@ -3,6 +3,8 @@
 #include "platform/ChildProcessRunner.h"
 #include "platform/Redaction.h"
 
+#include <juce_events/juce_events.h>
+
 juce::StringArray ProcessUtils::splitCommandLine(const juce::String& command)
 {
     juce::StringArray tokens;
@@ -48,6 +50,13 @@ juce::String ProcessUtils::describeArguments(const juce::StringArray& arguments)
 
 namespace
 {
+// Touched on the message thread only.
+std::function<bool()>& messageThreadStopCheck()
+{
+    static std::function<bool()> check;
+    return check;
+}
+
 platform::ChildProcessRunner::Result runAndReport(const juce::StringArray& arguments,
                                                   const ProcessUtils::RunOptions& options)
 {
@@ -57,6 +66,9 @@ platform::ChildProcessRunner::Result runAndReport(const juce::StringArray& argum
     Runner::Options runnerOptions;
     runnerOptions.timeoutMs = options.timeoutMs;
     runnerOptions.stdoutFile = options.stdoutFile;
+    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    if (onMessageThread)
+        runnerOptions.stopWhen = messageThreadStopCheck();
     const auto result = Runner::run(arguments, runnerOptions);
 
     switch (result.outcome)
@@ -73,7 +85,9 @@ platform::ChildProcessRunner::Result runAndReport(const juce::StringArray& argum
             juce::Logger::writeToLog("Process ended by signal " + juce::String(result.exitCode));
             break;
         case Outcome::interrupted:
-            juce::Logger::writeToLog("Process stopped: its thread was asked to exit");
+            // The message thread is no juce::Thread: only its stop check ends its waits.
+            juce::Logger::writeToLog(onMessageThread ? "Process stopped: the window was asked to close"
+                                                     : "Process stopped: its thread was asked to exit");
             break;
     }
 
@@ -87,6 +101,11 @@ void logStart(const juce::String& commandLine)
     juce::Logger::writeToLog("Executing command silently: " + platform::redactSecrets(commandLine));
 }
 } // namespace
+
+void ProcessUtils::setMessageThreadStopCheck(std::function<bool()> check)
+{
+    messageThreadStopCheck() = std::move(check);
+}
 
 int ProcessUtils::exitCodeOf(const platform::ChildProcessRunner::Result& result) noexcept
 {

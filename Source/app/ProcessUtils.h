@@ -2,6 +2,7 @@
 
 #include "platform/ChildProcessRunner.h"
 
+#include <functional>
 #include <juce_core/juce_core.h>
 
 // Runs programs as child processes without a console window. The child's output never goes to a pipe
@@ -34,6 +35,12 @@ public:
                                                     const RunOptions& options);
     // The single number the blocking calls return: the exit code, or -1 for every other outcome.
     static int exitCodeOf(const platform::ChildProcessRunner::Result& result) noexcept;
+
+    // A child waited for on the message thread holds the window still: it cannot act on a close request
+    // until the wait returns. When set, `check` is asked while such a wait runs, and a true answer stops
+    // the child as an exit request of a worker's thread does. Set and cleared on the message thread;
+    // the application sets it for its main window.
+    static void setMessageThreadStopCheck(std::function<bool()> check);
 
     // Splits at blanks outside double quotes; quotes are dropped, there is no escape character.
     static juce::StringArray splitCommandLine(const juce::String& command);

@@ -157,7 +157,7 @@ ChildProcessRunner::Result ChildProcessRunner::run(const juce::StringArray& argu
             return {Outcome::failedToStart, -1};
 
         if ((callingThread != nullptr && callingThread->threadShouldExit()) ||
-            (callingJob != nullptr && callingJob->shouldExit()))
+            (callingJob != nullptr && callingJob->shouldExit()) || (options.stopWhen && options.stopWhen()))
         {
             killAndReap(pid);
             return {Outcome::interrupted, -1};

@@ -5,7 +5,10 @@
 #include "support/PosixOnly.h"
 #include "support/TempRoots.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+#include <thread>
 
 namespace programs = testsupport::childprograms;
 
@@ -136,4 +139,40 @@ TEST(ProcessUtils, ArgumentListLogIsRedacted)
     ProcessUtils::runArgumentsSilentlyBlocking({"true", "-H", "Authorization: Bearer abc.def.ghi"});
     EXPECT_FALSE(log.containsSubstring("abc.def.ghi"));
     EXPECT_TRUE(log.contains("Executing command silently: true -H \"Authorization: Bearer ***\""));
+}
+
+TEST(ProcessUtils, OnlyTheMessageThreadsWaitsEndOnItsStopCheck)
+{
+    struct ScopedStopCheck
+    {
+        explicit ScopedStopCheck(std::function<bool()> check)
+        {
+            ProcessUtils::setMessageThreadStopCheck(std::move(check));
+        }
+        ~ScopedStopCheck() { ProcessUtils::setMessageThreadStopCheck({}); }
+    };
+
+    testsupport::LogCapture log;
+    int asked = 0;
+    const ScopedStopCheck stopCheck([&asked] { return ++asked == 3; });
+    ProcessUtils::RunOptions options;
+    options.timeoutMs = 20000;
+
+    ASSERT_TRUE(juce::MessageManager::existsAndIsCurrentThread());
+    const auto started = juce::Time::getMillisecondCounter();
+    EXPECT_EQ(ProcessUtils::runArgumentsSilentlyBlocking(programs::runningForever(), options), -1);
+    EXPECT_LT(juce::Time::getMillisecondCounter() - started, 10000u);
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(log.contains("Process stopped: the window was asked to close"));
+
+    // A worker's wait holds no window: the check is not asked and the wait runs to its limit.
+    options.timeoutMs = 300;
+    int workerResult = 0;
+    std::thread worker(
+        [&]
+        { workerResult = ProcessUtils::runArgumentsSilentlyBlocking(programs::runningForever(), options); });
+    worker.join();
+    EXPECT_EQ(workerResult, -1);
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(log.contains("Process timed out"));
 }

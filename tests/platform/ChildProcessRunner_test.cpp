@@ -103,6 +103,24 @@ TEST(ChildProcessRunner, StopsWaitingWhenItsThreadIsAskedToExit)
     EXPECT_FALSE(hasUnreapedChildren());
 }
 
+TEST(ChildProcessRunner, StopsWaitingWhenItsStopCheckSaysSo)
+{
+    // The message thread is no juce::Thread: its waits end through the stop check.
+    int checks = 0;
+    Runner::Options options;
+    options.stopWhen = [&checks] { return ++checks == 5; };
+
+    const auto started = juce::Time::getMillisecondCounter();
+    const auto result = Runner::run(programs::runningForever(), options);
+    const auto elapsed = juce::Time::getMillisecondCounter() - started;
+
+    EXPECT_EQ(result.outcome, Outcome::interrupted);
+    EXPECT_EQ(result.exitCode, -1);
+    EXPECT_EQ(checks, 5);
+    EXPECT_LT(elapsed, 10000u);
+    EXPECT_FALSE(hasUnreapedChildren());
+}
+
 TEST(ChildProcessRunner, ChildHasNoStandardInput)
 {
     // With stdin from the null device, reading it ends at once instead of waiting for the limit.

@@ -79,6 +79,7 @@ int main()
                               {"pill.aiAssistant", window.aiAssistantButton},
                               {"pill.account", window.accountButton},
                               {"migration", window.migrationButton},
+                              {"player", window.playerButton},
                               {"productLink", window.productLinkButton},
                               {"hearingTestLink", window.hearingTestLinkButton}});
 

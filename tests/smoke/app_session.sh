@@ -2,7 +2,8 @@
 # loopback, throw-away user folders, the app started and found on the X display, the demo sign-in
 # through real input events, and a close request with the app's exit checked.
 #
-# The sourcing script sets: app, standin, probe, input, layout_probe, out, work (an empty folder).
+# The sourcing script sets: app, standin, probe, input, layout_probe, out, work (an empty folder), and
+# may set standin_options (an array of further options for the stand-in server).
 
 demo_email="demo@kavo.example"
 demo_password="KavoDemo1"
@@ -47,7 +48,7 @@ session_prepare() {
     coproc ATOMS { exec "$probe" prepare; }
     read -r _ <&"${ATOMS[0]}"
 
-    "$standin" --url-file "$work/standin-url" >"$out/standin.log" 2>&1 &
+    "$standin" --url-file "$work/standin-url" ${standin_options[@]+"${standin_options[@]}"} >"$out/standin.log" 2>&1 &
     standin_pid=$!
     for _ in $(seq 100); do
         [[ -s "$work/standin-url" ]] && break

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A seeded random walk of real X input events against the real app, signed in to a stand-in account
 # server on loopback: pills, page controls, clicks anywhere, typed texts, keys, and close requests after
-# which the app must exit cleanly and is started again. It fails on a crash, an exit code other than 0,
-# a sanitizer or framework fault in the app's output, or a window that stops answering for 30 s.
+# which the app must exit cleanly within 10 s and is started again. It fails on a crash, an exit code
+# other than 0, a sanitizer or framework fault in the app's output, a window that stops answering for
+# 30 s, or a close request that has not ended the app within 10 s.
 #
 # The time is shared by two walks: one with a fixed seed and one with a seed that changes per run
 # (printed; KAVO_INPUT_WALK_SEED sets it). KAVO_INPUT_WALK_SECONDS sets the whole time (default 60).
@@ -59,18 +60,22 @@ walk_seed() {
                    fail "seed $seed: the window stopped answering (events: $events_log)" ;;
                 *) fail "seed $seed: the walker failed with code $status" ;;
             esac
-            # A close request the app has not acted on within 30 s is sent once more, as a user would
-            # click again; it is reported, and a second one left unanswered fails the walk.
-            for _ in $(seq 1 300); do
+            # A close request must end the app within 10 s: one that has not is a finding that fails
+            # the walk, with the threads' stacks kept.
+            for _ in $(seq 1 100); do
                 kill -0 "$app_pid" 2>/dev/null || break
                 sleep 0.1
             done
             if kill -0 "$app_pid" 2>/dev/null; then
-                echo "seed $seed: a close request was not acted on within 30 s (after event $(grep -c '^#' "$events_log") of $events_log); sent again" |
+                echo "seed $seed: a close request did not end the app within 10 s (after event $(grep -c '^#' "$events_log") of $events_log)" |
                     tee -a "$out/findings.txt" >&2
-                "$probe" close "$window"
+                if command -v gdb >/dev/null; then
+                    gdb -p "$app_pid" -batch -ex "thread apply all bt" >"$out/stacks-$seed.txt" 2>&1 || true
+                    echo "the app's threads: $out/stacks-$seed.txt" >&2
+                fi
+                fail "seed $seed: the app did not exit after a close request (events: $events_log)"
             fi
-            expect_clean_exit 60 "$app_log"
+            expect_clean_exit 1 "$app_log"
             restarts=$(( restarts + 1 ))
         done
         echo "seed $seed ($label): $events events sent, $restarts close requests with clean exits, 0 crashes"

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -24,6 +25,12 @@ struct Options
     std::string twoFactor; // "", "email", "sms", "legacy", "legacy-no-temp-token"
     std::string demoFullName;
     std::string tokenFile;
+    struct SlowAnswer
+    {
+        juce::String method, path;
+        int delayMs = 0;
+    };
+    std::vector<SlowAnswer> slowAnswers;
 };
 
 void printUsage()
@@ -33,7 +40,9 @@ void printUsage()
                  "  --url-file PATH        write the base address into PATH once the server listens\n"
                  "  --two-factor ...       the demo account asks for a code at sign-in, by the given road\n"
                  "  --demo-full-name NAME  the demo account's full name, as its profile answers it\n"
-                 "  --token-file PATH      write a token the server issued for the demo account into PATH\n";
+                 "  --token-file PATH      write a token the server issued for the demo account into PATH\n"
+                 "  --slow-answer METHOD,PATH,MS\n"
+                 "                         answer METHOD PATH only after MS milliseconds, with status 503\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& options)
@@ -53,6 +62,14 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.demoFullName = value;
         else if (argument == "--token-file")
             options.tokenFile = value;
+        else if (argument == "--slow-answer")
+        {
+            juce::StringArray parts;
+            parts.addTokens(juce::String(value), ",", {});
+            if (parts.size() != 3 || !parts[2].containsOnly("0123456789") || parts[2].isEmpty())
+                return false;
+            options.slowAnswers.push_back({parts[0], parts[1], parts[2].getIntValue()});
+        }
         else
             return false;
     }
@@ -162,6 +179,11 @@ int main(int argc, char** argv)
             server.addAccount(account);
         }
         server.setActivityListener(printLine);
+        // For tests of what the app does while a request is under way.
+        for (const auto& slow : options.slowAnswers)
+            server.script(slow.method, slow.path,
+                          standin::ScriptedAnswer::json(503, R"({"detail": "stand-in: slow answer"})")
+                              .delayedBy(slow.delayMs));
 
         printLine(server.baseUrl().toStdString());
         printLine("KAVO stand-in account server: a local stand-in with made-up data, not the real account "

@@ -203,7 +203,7 @@ ChildProcessRunner::Result ChildProcessRunner::run(const juce::StringArray& argu
         }
 
         if ((callingThread != nullptr && callingThread->threadShouldExit()) ||
-            (callingJob != nullptr && callingJob->shouldExit()))
+            (callingJob != nullptr && callingJob->shouldExit()) || (options.stopWhen && options.stopWhen()))
         {
             terminateAndWait(process.get());
             return finished({Outcome::interrupted, -1}, options.stdoutFile);
