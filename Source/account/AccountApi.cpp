@@ -38,20 +38,6 @@ ApiRequest getWithToken(const juce::String& baseUrl, const juce::String& path, c
     return request;
 }
 
-// Requests of one kind share their answer file, so they run one at a time: the saved-token check on
-// a worker and the profile fetch after a tests list on the message thread can otherwise overlap.
-juce::CriticalSection& profileRequestLock()
-{
-    static juce::CriticalSection lock;
-    return lock;
-}
-
-juce::CriticalSection& preferencesRequestLock()
-{
-    static juce::CriticalSection lock;
-    return lock;
-}
-
 // The response and, when curl ran to its end, the answer read from its text.
 template <typename Answer>
 Reply<Answer> readReply(ApiResponse response)
@@ -126,14 +112,12 @@ Reply<VerificationAnswer> AccountApi::verifyTwoFactorCode(const CodeCheck& check
 
 Reply<ProfileAnswer> AccountApi::fetchProfile(const juce::String& token) const
 {
-    const juce::ScopedLock oneAtATime(profileRequestLock());
     return readReply<ProfileAnswer>(
         perform(getWithToken(baseUrl, "api/v1/profile/", token, profileAnswerFile)));
 }
 
 Reply<PreferencesAnswer> AccountApi::fetchPreferences(const juce::String& token) const
 {
-    const juce::ScopedLock oneAtATime(preferencesRequestLock());
     return readReply<PreferencesAnswer>(
         perform(getWithToken(baseUrl, "api/v1/users/preferences/", token, preferencesAnswerFile)));
 }

@@ -1,5 +1,6 @@
 #include "account/ApiRequest.h"
 
+#include "account/ExchangeFile.h"
 #include "app/AppConstants.h"
 #include "app/ProcessUtils.h"
 #include "platform/BoundedJson.h"
@@ -21,27 +22,6 @@ void log(const juce::String& line)
 {
     juce::Logger::writeToLog(platform::redactSecrets(line));
 }
-
-// Removes a file when it goes out of scope, on every path, if asked to.
-class ScopedRemoval
-{
-public:
-    ScopedRemoval(juce::File fileToRemove, bool shouldRemove)
-        : file(std::move(fileToRemove)), remove(shouldRemove)
-    {
-    }
-    ~ScopedRemoval()
-    {
-        if (remove && file != juce::File())
-            file.deleteFile();
-    }
-    ScopedRemoval(const ScopedRemoval&) = delete;
-    ScopedRemoval& operator=(const ScopedRemoval&) = delete;
-
-private:
-    juce::File file;
-    bool remove;
-};
 
 bool hasControlCharacter(const juce::String& text)
 {
@@ -315,18 +295,24 @@ ApiResponse ApiClient::perform(const ApiRequest& request, const juce::String& ba
     if (folder == juce::File())
         return refuse("no private temporary folder");
 
-    const auto answerFile = folder.getChildFile(request.answerFileName);
-    const auto payloadFile =
-        request.body.isNotEmpty() ? folder.getChildFile(request.payloadFileName) : juce::File();
-    const auto statusFile =
-        request.recordHttpStatus ? folder.getChildFile(request.statusFileName) : juce::File();
+    // This run's own files, declared before anything is written: every return below removes what holds
+    // a secret, and a run of the same kind that overlaps this one (a replaced sign-in) touches none of them.
+    using AtEnd = ExchangeFile::AtEnd;
+    const auto runId = ExchangeFile::newRunId();
+    const ExchangeFile answerExchange(folder, request.answerFileName, runId,
+                                      request.answerHoldsSecret || request.removeAnswerAfterRead
+                                          ? AtEnd::remove
+                                          : AtEnd::keepUnderKindName);
+    const ExchangeFile payloadExchange(
+        folder, request.body.isNotEmpty() ? request.payloadFileName : juce::String(), runId,
+        request.bodyHoldsSecret ? AtEnd::remove : AtEnd::keepUnderKindName);
+    const ExchangeFile statusExchange(
+        folder, request.recordHttpStatus ? request.statusFileName : juce::String(), runId, AtEnd::remove);
+    const auto& answerFile = answerExchange.getFile();
+    const auto& payloadFile = payloadExchange.getFile();
+    const auto& statusFile = statusExchange.getFile();
 
-    // Declared before anything is written, so every return below removes what holds a secret.
-    const ScopedRemoval answerRemoval(answerFile, request.answerHoldsSecret || request.removeAnswerAfterRead);
-    const ScopedRemoval payloadRemoval(payloadFile, request.bodyHoldsSecret);
-    const ScopedRemoval statusRemoval(statusFile, true);
-
-    // A run that writes nothing must never yield the previous answer.
+    // A run that writes nothing must never yield a previous answer.
     answerFile.deleteFile();
     statusFile.deleteFile();
     if (!request.answerFromStdout && !platform::writeOwnerOnlyFile(answerFile, {}))
@@ -371,6 +357,8 @@ ApiResponse ApiClient::perform(const ApiRequest& request, const juce::String& ba
     };
     if (response.exitCode == curlFileSizeExceeded)
         return refuseAnswer(tooLargeProblem(answerFile, request.maxAnswerBytes));
+    if (response.transport != ApiResponse::Transport::exited)
+        answerFile.deleteFile(); // whatever a curl cut short wrote is never kept as an answer
     if (!response.ran())
         return response;
 

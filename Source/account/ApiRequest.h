@@ -46,9 +46,11 @@ struct ApiRequest
     juce::String path;                  // "api/v1/...", appended to the base address
     std::vector<RequestHeader> headers; // in order; secret ones go to a 0600 file passed as -H @file
     juce::String body;                  // empty: no body (-d @payload otherwise)
-    juce::String payloadFileName;       // fixed exchange file names, in the private temp folder
+    // The kind's exchange file names. Each run uses files of its own in the private temp folder, named
+    // after these with the run's id ("login_payload-<pid>-<n>.json"); a kept file ends under this name.
+    juce::String payloadFileName;
     juce::String answerFileName;
-    bool bodyHoldsSecret = false;       // payload removed on every path
+    bool bodyHoldsSecret = false;       // payload removed on every path (else kept under its name)
     bool answerHoldsSecret = false;     // answer removed after it is read, on every path
     bool removeAnswerAfterRead = false; // non-secret answers that are removed after reading too
     bool verbose = false;               // -v (its output is discarded)

@@ -64,14 +64,19 @@ void MainComponent::attemptLogin()
     loginButton.setButtonText("Getting account info...");
     statusLabel.setText("Authenticating...", juce::dontSendNotification);
 
-    if (!launchWorker("Sign-in", [this, email, password, signInId]
-                      { performInitialAuthentication(email, password, signInId); }))
+    if (!launchSignInWorker("Sign-in", [this, email, password, signInId]
+                            { performInitialAuthentication(email, password, signInId); }))
         endSignInAttempt();
 }
 
 bool MainComponent::isCurrentSignIn(int signInId) const
 {
     return signInFlow.isCurrent(signInId);
+}
+
+bool MainComponent::launchSignInWorker(const juce::String& workerName, std::function<void()> job)
+{
+    return signInWorkers.launch(workerName, std::move(job));
 }
 
 void MainComponent::endSignInAttempt()
@@ -208,8 +213,8 @@ bool MainComponent::processLoginResponse(const juce::String& answerText)
     statusLabel.setText("Checking account settings...", juce::dontSendNotification);
 
     const int signInId = signInFlow.currentAttempt();
-    if (!launchWorker("Account check", [this, token = answer.token, signInId]
-                      { checkAccountSettingsAfterLogin(token, signInId); }))
+    if (!launchSignInWorker("Account check", [this, token = answer.token, signInId]
+                            { checkAccountSettingsAfterLogin(token, signInId); }))
     {
         endSignInAttempt();
         return false;
@@ -338,8 +343,8 @@ void MainComponent::updateUIForAutoLogin()
 
     const int signInId = signInFlow.dropRunning();
     const auto token = loginUtilities.getToken();
-    if (!launchWorker("Saved-token check", [this, token, signInId]
-                      { validateSavedToken(token, signInId, TokenCheck::savedAtStart, {}, {}); }))
+    if (!launchSignInWorker("Saved-token check", [this, token, signInId]
+                            { validateSavedToken(token, signInId, TokenCheck::savedAtStart, {}, {}); }))
         completeAutoLogin(false);
 }
 
@@ -351,8 +356,8 @@ void MainComponent::startNewSignInCheck(TokenCheck check, const juce::String& fu
 
     const int signInId = signInFlow.currentAttempt();
     const auto token = loginUtilities.getToken();
-    if (!launchWorker("Account check", [this, token, signInId, check, fullName, email]
-                      { validateSavedToken(token, signInId, check, fullName, email); }))
+    if (!launchSignInWorker("Account check", [this, token, signInId, check, fullName, email]
+                            { validateSavedToken(token, signInId, check, fullName, email); }))
         failNewSignIn(check);
 }
 

@@ -12,28 +12,35 @@ int SignInFlow::start(const juce::String& email)
             held.email = email;
         });
     inProgress = true;
-    return ++currentId;
+    return nextAttempt();
 }
 
 int SignInFlow::replace()
 {
-    ++currentId;
     awaitingCode = false;
     clearTwoFactorRecord();
     inProgress = true;
-    return currentId;
+    return nextAttempt();
 }
 
 int SignInFlow::dropRunning()
 {
-    return ++currentId;
+    return nextAttempt();
 }
 
 void SignInFlow::endSession()
 {
-    ++currentId;
     inProgress = false;
     awaitingCode = false;
+    nextAttempt();
+}
+
+int SignInFlow::nextAttempt()
+{
+    ++currentId;
+    if (onAttemptDropped)
+        onAttemptDropped();
+    return currentId;
 }
 
 void SignInFlow::holdTokenForCode(const juce::String& token, const juce::String& contactMethod)

@@ -18,7 +18,8 @@ struct TwoFactorRecord
 // Where a sign-in stands: the id of the current attempt, whether one runs or waits for a two-factor
 // code, the two-factor record and the token store. Every attempt has an id; results of an attempt that
 // is no longer current (sign-out, a cancelled two-factor step, a closed window) are dropped by their
-// caller comparing ids.
+// caller comparing ids, and its owner is told through onAttemptDropped, so the work still running for
+// it stops rather than delay or share files with the next attempt.
 //
 // Threads: the ids and flags are the message thread's; the record has a lock of its own (sign-in
 // workers, the API thread and the message thread read and write it); the token store guards itself.
@@ -29,6 +30,9 @@ public:
     static constexpr juce::int64 signInLifetimeMs = 604800000; // 7 days
 
     SignInFlow() = default;
+
+    // Called each time the current id moves on (a new attempt, a dropped one, the end of a session).
+    std::function<void()> onAttemptDropped;
 
     LoginUtilities& tokens() noexcept { return tokenStore; }
     const LoginUtilities& tokens() const noexcept { return tokenStore; }
@@ -60,6 +64,8 @@ public:
     void clearTwoFactorRecord();
 
 private:
+    int nextAttempt();
+
     LoginUtilities tokenStore;
     juce::CriticalSection recordLock;
     TwoFactorRecord record;

@@ -100,7 +100,7 @@ private:
     mutable juce::CriticalSection usageLock;
     AIUsage usage;
 
-    // Held for a whole request: the exchange files have fixed names.
+    // Held for a whole request: the chat sends one request at a time, in turn.
     juce::CriticalSection requestLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AIAgent)

@@ -49,8 +49,8 @@ AIAgent::Answer AIAgent::processQuery(const juce::String& userText, const Progre
 
     account::ApiResponse response;
     {
-        // One request at a time: the exchange files have fixed names. A caller that waited here while
-        // its window closed, or its session ended, sends nothing.
+        // One request at a time, in turn. A caller that waited here while its window closed, or its
+        // session ended, sends nothing.
         const juce::ScopedLock lock(requestLock);
         if (juce::Thread::currentThreadShouldExit())
         {

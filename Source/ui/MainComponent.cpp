@@ -76,6 +76,9 @@ MainComponent::MainComponent() : juce::Thread("API Thread"), apiBaseUrl(AppConst
             component->updateAIUsageDisplay();
     };
 
+    // Work still running for a dropped sign-in attempt is stopped at once.
+    signInFlow.onAttemptDropped = [this] { signInWorkers.signalAll(); };
+
     // The token watch signs the user out without a click: the window goes back to its login form.
     loginUtilities.onSessionExpired = [this]
     { postToUi([](MainComponent& component) { component.showLoginForm(); }); };
@@ -125,6 +128,7 @@ MainComponent::~MainComponent()
     stopApiThread();
 
     // Workers may still post UI steps; those hold a SafePointer and do nothing once this is gone.
+    signInWorkers.stopAll(workerStopTimeoutMs);
     workerThreads.stopAll(workerStopTimeoutMs);
 }
 

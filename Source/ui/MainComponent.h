@@ -331,6 +331,9 @@ public:
     // Sign-in, the saved-token check and sign-out (account/MainComponent_SignIn.cpp); message thread
     // unless marked. Each attempt has an id: its posted results run only while it is the current one.
     bool isCurrentSignIn(int signInId) const;
+    // launchWorker for a step of the current attempt, which is stopped (its request's child process
+    // killed) once the attempt is dropped: a new attempt neither waits for it nor meets its files.
+    bool launchSignInWorker(const juce::String& threadName, std::function<void()> job);
     void endSignInAttempt();
     void performInitialAuthentication(const juce::String& email, const juce::String& password,
                                       int signInId); // worker
@@ -676,6 +679,8 @@ private:
     // A handle to this component that any thread may copy (made once, on the message thread).
     juce::Component::SafePointer<MainComponent> safeThis;
     TrackedWorkerThreads workerThreads;
+    // The work of sign-in attempts: asked to stop as soon as its attempt is dropped (signInFlow).
+    TrackedWorkerThreads signInWorkers;
 
     // Tests wait for the workers to end through this friend (tests/support).
     friend struct testsupport::MainComponentAccess;

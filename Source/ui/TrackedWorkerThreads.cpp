@@ -125,6 +125,14 @@ bool TrackedWorkerThreads::stopAll(int timeoutMs)
     return allStopped;
 }
 
+void TrackedWorkerThreads::signalAll()
+{
+    const juce::ScopedLock scopedLock(lock);
+    for (auto& worker : workers)
+        if (!worker->finished)
+            worker->signalThreadShouldExit();
+}
+
 int TrackedWorkerThreads::getNumRunning() const
 {
     const juce::ScopedLock scopedLock(lock);

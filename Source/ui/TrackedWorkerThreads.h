@@ -24,6 +24,10 @@ public:
     // returns false.
     bool stopAll(int timeoutMs);
 
+    // Asks every running job to exit and returns at once; new jobs are still taken. A job waiting for a
+    // child process has it killed by the runner, so it ends shortly.
+    void signalAll();
+
     int getNumRunning() const;
 
 private:

@@ -1,4 +1,5 @@
 #include "account/StandinWindow.h"
+#include "support/ExchangeFiles.h"
 
 #include <algorithm>
 
@@ -116,8 +117,8 @@ TEST_F(AccountSettings, TwoFactorRemovalSucceedsOnlyWhenTheServerConfirmsIt)
         const auto authorization = headerIndex(sent[0], "Authorization");
         EXPECT_TRUE(contentType >= 0 && contentType < accept && accept < authorization) << c.name;
         EXPECT_EQ(sent[0].header("Authorization"), "Bearer " + token.toStdString()) << c.name;
-        EXPECT_FALSE(exchangeFile("twofa_status.txt").exists()) << c.name;
-        EXPECT_FALSE(exchangeFile("twofa_response.json").exists()) << c.name;
+        EXPECT_TRUE(testsupport::exchangeFilesOfKind("twofa_status.txt").isEmpty()) << c.name;
+        EXPECT_TRUE(testsupport::exchangeFilesOfKind("twofa_response.json").isEmpty()) << c.name;
         closeErrorDialog();
     }
     server.clearScripts();

@@ -1,5 +1,6 @@
 #include "account/ApiRequest.h"
 #include "platform/PrivateTempFolder.h"
+#include "support/ExchangeFiles.h"
 #include "support/FakeCurl.h"
 #include "support/LogCapture.h"
 #include "support/PosixOnly.h"
@@ -253,8 +254,8 @@ TEST_F(FakeCurlFixture, SignInBodyTravelsOwnerOnlyAndSecretFilesAreGoneAfterward
         EXPECT_EQ(curl.bodyMode(1), "600");
     }
 
-    EXPECT_FALSE(folder().getChildFile("login_payload.json").exists());
-    EXPECT_FALSE(folder().getChildFile("login_response.json").exists());
+    EXPECT_TRUE(testsupport::exchangeFilesOfKind("login_payload.json").isEmpty());
+    EXPECT_TRUE(testsupport::exchangeFilesOfKind("login_response.json").isEmpty());
     EXPECT_EQ(folder().getNumberOfChildFiles(juce::File::findFiles, "*"), 0) << "nothing left behind";
 
     EXPECT_TRUE(log.containsSubstring("Running login request using ProcessUtils: curl -s -X POST "));

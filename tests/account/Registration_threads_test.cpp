@@ -2,6 +2,7 @@
 #include "account/SignupDialog.h"
 #include "account/StandinWindow.h"
 #include "app/CompanionDataFolder.h"
+#include "support/ExchangeFiles.h"
 #include "support/HostileAnswers.h"
 
 namespace
@@ -51,8 +52,8 @@ protected:
 
     static void expectNoRegistrationFilesLeft(const char* context)
     {
-        EXPECT_FALSE(exchangeFile("register_payload.json").exists()) << context;
-        EXPECT_FALSE(exchangeFile("register_response.json").exists()) << context;
+        EXPECT_TRUE(testsupport::exchangeFilesOfKind("register_payload.json").isEmpty()) << context;
+        EXPECT_TRUE(testsupport::exchangeFilesOfKind("register_response.json").isEmpty()) << context;
     }
 
     // A failure changes nothing: signed out, no token, no token file, the hidden dialog ready again.

@@ -145,15 +145,7 @@ protected:
     // Opens the sign-up dialog from the login form and sends it filled in for `fullName` and `email`.
     void signUp(const juce::String& fullName, const juce::String& email)
     {
-        window().signupLinkButton.triggerClick();
-        testsupport::pumpMessages(20);
-        ASSERT_NE(window().signupDialog, nullptr);
-        auto& dialog = *window().signupDialog;
-        dialog.fullNameEditor.setText(fullName);
-        dialog.emailEditor.setText(email);
-        dialog.passwordEditor.setText("Secret123");
-        dialog.confirmPasswordEditor.setText("Secret123");
-        dialog.signUpButton.triggerClick();
+        ASSERT_TRUE(testsupport::sendSignUp(window(), fullName, email));
     }
 
     juce::StringArray listedTests()
@@ -487,14 +479,22 @@ TEST_F(SessionEndTest, ASignUpThatEndsARunningSignInLeavesTheLoginFormWorking)
         testsupport::pumpMessages(50);
         EXPECT_EQ(codeDialog.getComponent(), nullptr) << "the code dialog of the ended attempt is gone";
         window().activeErrorDialog->okButton.triggerClick();
-        // The replaced login's late answer arrives and is dropped: its worker ends without a word.
+        // The replaced login's request is stopped: its worker ends long before the late answer was due,
+        // and nothing of it shows afterwards.
         if (!c.atCodeDialog)
         {
             ASSERT_TRUE(testsupport::pumpUntil(
                 [this] { return testsupport::MainComponentAccess::runningWorkers(window()) == 0; },
                 lateLoginMs + 30000));
-            EXPECT_GE(juce::Time::getMillisecondCounter() - loginClicked, (juce::uint32) lateLoginMs);
-            testsupport::pumpMessages(50);
+            EXPECT_LT(juce::Time::getMillisecondCounter() - loginClicked, (juce::uint32) lateLoginMs);
+            testsupport::pumpUntil(
+                [loginClicked] {
+                    return juce::Time::getMillisecondCounter() - loginClicked >
+                           (juce::uint32) lateLoginMs + 500;
+                },
+                lateLoginMs + 1000);
+            EXPECT_EQ(window().activeErrorDialog, nullptr)
+                << harness.errorTitle() << ": " << harness.errorMessage();
         }
         EXPECT_FALSE(harness.isSignedIn());
         EXPECT_FALSE(window().signInFlow.isInProgress());

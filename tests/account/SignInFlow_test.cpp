@@ -30,17 +30,29 @@ TEST_F(SignInFlowTest, EveryNewAttemptOrSessionEndMakesTheRunningAttemptsResults
         {"the session ends", [](account::SignInFlow& f) { f.endSession(); }, false},
         {"its results are dropped", [](account::SignInFlow& f) { f.dropRunning(); }, true},
     };
+    int toldToStop = 0;
+    bool runningWasStaleWhenTold = false;
+    int running = 0;
+    flow.onAttemptDropped = [&]
+    {
+        ++toldToStop;
+        runningWasStaleWhenTold = !flow.isCurrent(running);
+    };
+
     for (const auto& c : cases)
     {
-        const int running = flow.start("ada@example.org");
+        running = flow.start("ada@example.org");
         flow.holdTokenForCode("heldToken", "sms");
         flow.setAwaitingTwoFactor(true);
+        toldToStop = 0;
 
         c.end(flow);
 
         EXPECT_FALSE(flow.isCurrent(running)) << c.name;
         EXPECT_TRUE(flow.isCurrent(flow.currentAttempt())) << c.name;
         EXPECT_EQ(flow.isInProgress(), c.stillInProgress) << c.name;
+        EXPECT_EQ(toldToStop, 1) << c.name << ": the work still running for it is stopped";
+        EXPECT_TRUE(runningWasStaleWhenTold) << c.name;
     }
 }
 

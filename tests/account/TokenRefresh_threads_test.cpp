@@ -2,7 +2,7 @@
 #include "account/AuthTaskDispatcher.h"
 #include "account/LoginUtilities.h"
 #include "app/AppState.h"
-#include "platform/PrivateTempFolder.h"
+#include "support/ExchangeFiles.h"
 #include "support/FakeCurl.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
@@ -342,7 +342,7 @@ TEST_F(RefreshFixture, TheTaskRunsCurlWithoutAShellAndReportsEachResultOnce)
     EXPECT_FALSE(results[2].success);
     EXPECT_EQ(results[2].text, "Failed to refresh token");
     EXPECT_EQ(events, (std::vector<int>{TokenRefreshed, TokenRefreshed, TokenRefreshed, TokenRefreshFailed}));
-    EXPECT_FALSE(platform::getPrivateTempFolder().getChildFile("token_refresh_response.json").exists());
+    EXPECT_TRUE(testsupport::exchangeFilesOfKind("token_refresh_response.json").isEmpty());
     EXPECT_FALSE(log.containsSubstring("token-a"));
 }
 

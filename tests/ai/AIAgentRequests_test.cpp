@@ -2,6 +2,7 @@
 #include "ai/AIReferenceManager.h"
 #include "standin/SelfSignedCertificate.h"
 #include "support/AIUsageValues.h"
+#include "support/ExchangeFiles.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
 #include "support/PosixOnly.h"
@@ -277,9 +278,7 @@ TEST(AIAgentRequests, TheUsageRequestTakesAllNumbersAndTheSwitch)
     EXPECT_EQ(requests[0].header("Authorization"), "Bearer " + fixture.token.toStdString());
 
     // Its answer file does not stay behind.
-    juce::Array<juce::File> left;
-    fixture.roots.temp().findChildFiles(left, juce::File::findFiles, true, "kavo_ai_usage_response.json");
-    EXPECT_TRUE(left.isEmpty());
+    EXPECT_TRUE(testsupport::exchangeFilesOfKind("kavo_ai_usage_response.json").isEmpty());
 
     testsupport::pumpUntil([&] { return updates == 2; }, 2000);
     EXPECT_EQ(updates, 2);

@@ -1,7 +1,7 @@
 // The tests list and the download against the stand-in account server.
 #include "hearing_test_sync/SyncTestsFixture.h"
 
-#include "platform/PrivateTempFolder.h"
+#include "support/ExchangeFiles.h"
 #include "support/HostileAnswers.h"
 #include "support/UiDriving.h"
 #include "support/UnwritableFolder.h"
@@ -73,7 +73,7 @@ TEST(SyncTestsStandin, TheListFillsTheTableAndTheRequestCarriesTheHeadersOfTheTa
                                               "Authorization: Bearer " + fixture.token.toStdString()}));
 
     // The answer holds the user's tests: it does not stay in the temporary folder.
-    EXPECT_FALSE(platform::getPrivateTempFolder().getChildFile("tests_response.json").exists());
+    EXPECT_TRUE(testsupport::exchangeFilesOfKind("tests_response.json").isEmpty());
     for (const auto& line : fixture.logs.lines())
         EXPECT_FALSE(line.contains(fixture.token)) << line;
 }
@@ -186,7 +186,7 @@ TEST(SyncTestsStandin, MarkedTestsAreWrittenByteForByteAndTheOthersAreSkippedWit
         requested.push_back(request.path);
     EXPECT_EQ(requested, (std::vector<std::string>{dataPathPrefix + "17/", dataPathPrefix + "20/"}));
     for (const auto* answer : {"test_data_17.json", "test_data_20.json"})
-        EXPECT_FALSE(platform::getPrivateTempFolder().getChildFile(answer).exists()) << answer;
+        EXPECT_TRUE(testsupport::exchangeFilesOfKind(answer).isEmpty()) << answer;
 
     // A second run finds every marked test already written and requests nothing.
     fixture.logs.clear();

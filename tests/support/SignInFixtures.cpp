@@ -1,7 +1,9 @@
 #include "support/SignInFixtures.h"
 
+#include "account/SignupDialog.h"
 #include "account/TwoFactorAuthDialog.h"
 #include "support/MessagePump.h"
+#include "ui/MainComponent.h"
 
 namespace testsupport
 {
@@ -38,5 +40,22 @@ void typeTwoFactorCode(TwoFactorAuthDialog& dialog, const juce::String& code)
         dialog.otpFields[i]->setText(code.substring(i, i + 1), true);
         pumpMessages(5);
     }
+}
+
+bool sendSignUp(MainComponent& window, const juce::String& fullName, const juce::String& email,
+                const juce::String& password)
+{
+    window.signupLinkButton.triggerClick();
+    pumpMessages(20);
+    if (window.signupDialog == nullptr)
+        return false;
+
+    auto& dialog = *window.signupDialog;
+    dialog.fullNameEditor.setText(fullName);
+    dialog.emailEditor.setText(email);
+    dialog.passwordEditor.setText(password);
+    dialog.confirmPasswordEditor.setText(password);
+    dialog.signUpButton.triggerClick();
+    return true;
 }
 } // namespace testsupport

@@ -6,6 +6,7 @@
 
 #include <string>
 
+class MainComponent;
 class TwoFactorAuthDialog;
 
 namespace testsupport
@@ -38,4 +39,9 @@ standin::Account twoFactorAccount(const std::string& contactType = "email",
 // Types the code into the dialog's six fields one digit at a time, as a user would (without clicking
 // Verify).
 void typeTwoFactorCode(TwoFactorAuthDialog& dialog, const juce::String& code);
+
+// Opens the sign-up dialog from the login form, fills it in for `fullName` and `email` and sends it.
+// False when no dialog opened.
+bool sendSignUp(MainComponent& window, const juce::String& fullName, const juce::String& email,
+                const juce::String& password = "Secret123");
 } // namespace testsupport

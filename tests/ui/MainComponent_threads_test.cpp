@@ -86,6 +86,33 @@ TEST(MainWindowThreads, NoWorkerStartsOnceStoppingHasBegun)
     EXPECT_EQ(runs.load(), 1);
 }
 
+TEST(MainWindowThreads, SignallingStopsTheRunningJobsAndLaterJobsStillRun)
+{
+    TrackedWorkerThreads workers;
+    std::atomic<bool> started{false};
+    std::atomic<int> exitCode{0};
+    ASSERT_TRUE(workers.launch("Slow request",
+                               [&]
+                               {
+                                   started = true;
+                                   exitCode = ProcessUtils::runCommandSilentlyBlocking("sleep 20");
+                               }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return started.load(); }, 2000));
+    juce::Thread::sleep(100);
+
+    workers.signalAll();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return workers.getNumRunning() == 0; }, 4000))
+        << "the child process is killed when its thread is asked to exit";
+    EXPECT_EQ(exitCode.load(), -1);
+
+    std::atomic<int> laterAskedToExit{-1};
+    ASSERT_TRUE(workers.launch("Later request",
+                               [&] { laterAskedToExit = juce::Thread::currentThreadShouldExit() ? 1 : 0; }));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return laterAskedToExit.load() >= 0; }, 2000));
+    EXPECT_EQ(laterAskedToExit.load(), 0);
+    EXPECT_TRUE(workers.stopAll(2000));
+}
+
 TEST(MainWindowThreads, FinishedWorkersAreReapedAndRunningOnesCounted)
 {
     TrackedWorkerThreads workers;
