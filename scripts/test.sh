@@ -70,13 +70,15 @@ bash scripts/fuzz.sh
 free_stage_in_ci build/fuzz
 
 stage "Build: ThreadSanitizer (thread tests)"
+# Its GUI cases run one at a time: under ThreadSanitizer a case that parses a 50 MB answer needs the
+# machine to itself to stay within its limits.
 kavo_configure . build/tsan "${sanitizer_build[@]}" -DKAVO_SANITIZE=thread -DKAVO_SANITIZE_JUCE=ON \
-    -DKAVO_THREAD_TESTS_ONLY=ON
+    -DKAVO_THREAD_TESTS_ONLY=ON -DKAVO_TEST_DISPLAYS=OFF
 cmake --build build/tsan -j"$jobs"
 
 stage "Tests: thread (ThreadSanitizer)"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/support/tsan.supp"
-ctest_on_displays build/tsan setarch "$(uname -m)" -R ctest --output-on-failure -L thread -j"$jobs" --timeout 900
+(cd build/tsan && "${xvfb[@]}" setarch "$(uname -m)" -R ctest --output-on-failure -L thread -j"$jobs" --timeout 900)
 free_stage_in_ci build/tsan
 
 stage "Build: Windows (MinGW-w64): core library, app, tests"
