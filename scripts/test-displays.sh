@@ -2,8 +2,9 @@
 #
 # start_test_displays <count> <folder>
 #   Starts <count> Xvfb displays (24-bit, 1280 x 1024), each through xvfb-run, which picks a free display
-#   number. Their cookies go into one authority file that XAUTHORITY then names, and <folder>/displays.json
-#   lists them for CTest (--resource-spec-file) as the resource "display", ids "d<number>".
+#   number. Their cookies go into one authority file that XAUTHORITY then names, and <folder>/pool holds
+#   one file per display, named by its number: KAVO_TEST_DISPLAY_POOL names that folder, and each test
+#   process takes a display no other one holds (tests/support/TestMain.cpp). DISPLAY is the first.
 # stop_test_displays
 #   Ends them: each holder ends, and its xvfb-run stops the server and removes its files.
 test_display_holders=()
@@ -14,7 +15,8 @@ start_test_displays() {
     mkdir -p "$folder"
     export XAUTHORITY="$folder/Xauthority"
     : >"$XAUTHORITY"
-    local ids=()
+    rm -rf "$folder/pool"
+    mkdir -p "$folder/pool"
     for ((index = 0; index < count; index++)); do
         local ready="$folder/display-$index"
         rm -f "$ready"
@@ -35,11 +37,10 @@ start_test_displays() {
         read -r display authority holder <"$ready"
         test_display_holders+=("$holder")
         xauth -f "$authority" nextract - "$display" | xauth -f "$XAUTHORITY" nmerge -
-        ids+=("{\"id\": \"d${display#:}\", \"slots\": 1}")
+        : >"$folder/pool/${display#:}"
+        ((index > 0)) || export DISPLAY="$display"
     done
-    local joined
-    joined="$(IFS=,; echo "${ids[*]}")"
-    printf '{"version": {"major": 1, "minor": 0}, "local": [{"display": [%s]}]}\n' "$joined" >"$folder/displays.json"
+    export KAVO_TEST_DISPLAY_POOL="$folder/pool"
 }
 
 stop_test_displays() {

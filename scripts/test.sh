@@ -31,16 +31,15 @@ sanitizer_build=(-DCMAKE_BUILD_TYPE=Debug -DKAVO_DEBUG_INFO=-g1 -DKAVO_LINKER=mo
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
 # ctest_on_displays <build folder> <command...>: runs the command (ctest) in the build folder with one
-# Xvfb display per job, handed to GUI cases by CTest's resource allocation so that they run side by side
-# without sharing a screen. The first display is also every other test's.
+# Xvfb display per job; GUI cases each take one that no other running test holds, so they run side by
+# side without sharing a screen.
 ctest_on_displays() (
     build="$1"
     shift
     trap stop_test_displays EXIT
     start_test_displays "$jobs" "$PWD/$build/displays"
-    export DISPLAY=":$(grep -o '"d[0-9]*"' "$build/displays/displays.json" | head -n1 | tr -d '"d')"
     cd "$build"
-    "$@" --resource-spec-file displays/displays.json
+    "$@"
 )
 
 # A CI run starts from a fresh clone and never reuses a stage's build, so each stage's gigabytes of

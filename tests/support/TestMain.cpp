@@ -7,6 +7,9 @@
 #if !JUCE_WINDOWS
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #endif
 
 namespace
@@ -18,16 +21,37 @@ juce::JUCEApplicationBase* createNoApplication()
     return nullptr;
 }
 
-// GUI cases that run side by side each get an X display of their own from CTest's resource allocation,
-// given as "id:d<display number>,slots:1", so no two of them share a screen or its focus.
-void useAllocatedDisplay()
+// Under the test command GUI cases run side by side, each on an X display of its own: the displays are
+// the files of the folder KAVO_TEST_DISPLAY_POOL names (one per display number), and a test process
+// takes the first one no other process holds a lock on. It keeps the lock until it ends. The test command
+// runs no more processes at once than there are displays, so one is always free.
+void useADisplayOfThePool()
 {
 #if !JUCE_WINDOWS
-    const auto allocation = juce::SystemStats::getEnvironmentVariable("CTEST_RESOURCE_GROUP_0_DISPLAY", {});
-    const auto number =
-        allocation.fromFirstOccurrenceOf("id:d", false, false).upToFirstOccurrenceOf(",", false, false);
-    if (number.isNotEmpty() && number.containsOnly("0123456789"))
-        ::setenv("DISPLAY", (":" + number).toRawUTF8(), 1);
+    const juce::File pool(juce::SystemStats::getEnvironmentVariable("KAVO_TEST_DISPLAY_POOL", {}));
+    if (!pool.isDirectory())
+        return;
+    auto displays = pool.findChildFiles(juce::File::findFiles, false);
+    displays.sort();
+    for (int attempt = 0; attempt < 600; ++attempt)
+    {
+        for (const auto& display : displays)
+        {
+            const auto number = display.getFileName();
+            if (!number.containsOnly("0123456789"))
+                continue;
+            const int descriptor = ::open(display.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+            if (descriptor < 0)
+                continue;
+            if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            {
+                ::setenv("DISPLAY", (":" + number).toRawUTF8(), 1);
+                return; // the descriptor, and so the lock, lives as long as the process
+            }
+            ::close(descriptor);
+        }
+        juce::Thread::sleep(100);
+    }
 #endif
 }
 } // namespace
@@ -35,7 +59,7 @@ void useAllocatedDisplay()
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    useAllocatedDisplay();
+    useADisplayOfThePool();
 
     // JUCE loads the X libraries at run time and unloads them at shutdown. Keep them mapped: LSan would
     // report their one-time allocations from an unknown module that no suppression can name, and TSan
