@@ -9,6 +9,7 @@
 #   Ends them: each holder ends, and its xvfb-run stops the server and removes its files.
 test_display_holders=()
 test_display_runners=()
+test_display_servers=()
 
 start_test_displays() {
     local count="$1" folder="$2" index
@@ -36,6 +37,10 @@ start_test_displays() {
         local display authority holder
         read -r display authority holder <"$ready"
         test_display_holders+=("$holder")
+        # The server's process, from the lock file it holds for its display.
+        local server
+        read -r server <"/tmp/.X${display#:}-lock"
+        test_display_servers+=("$server:${display#:}")
         xauth -f "$authority" nextract - "$display" | xauth -f "$XAUTHORITY" nmerge -
         : >"$folder/pool/${display#:}"
         ((index > 0)) || export DISPLAY="$display"
@@ -51,6 +56,32 @@ stop_test_displays() {
     for pid in "${test_display_runners[@]}"; do
         wait "$pid" 2>/dev/null || true
     done
+    # A server that was resetting (its last client had just gone) when xvfb-run asked it to end can
+    # miss the request and outlive its xvfb-run.
+    local server
+    for server in "${test_display_servers[@]}"; do
+        end_leftover_display_server "${server%%:*}" "${server#*:}"
+    done
     test_display_holders=()
     test_display_runners=()
+    test_display_servers=()
+}
+
+# end_leftover_display_server <pid> <display number>: asks the server to end until it has, for 5 s at
+# most, then kills it and removes its lock and socket.
+end_leftover_display_server() {
+    local pid="$1" number="$2" tries
+    for ((tries = 0; tries < 50; tries++)); do
+        display_server_running "$pid" || return 0
+        kill "$pid" 2>/dev/null || true
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
+}
+
+display_server_running() {
+    local status
+    status="$(ps -o stat=,comm= -p "$1" 2>/dev/null)" || return 1
+    [[ "$status" != Z* && "$status" == *Xvfb ]]
 }

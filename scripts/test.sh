@@ -28,16 +28,15 @@ kavo_cache_snapshot "$cache_before"
 # no test runs (the benchmarks are measured in a Release build of their own).
 sanitizer_build=(-DCMAKE_BUILD_TYPE=Debug -DKAVO_DEBUG_INFO=-g1 -DKAVO_LINKER=mold -DKAVO_BUILD_BENCHMARKS=OFF
     -DKAVO_TEST_DISPLAYS=ON)
-xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
-
-# ctest_on_displays <build folder> <command...>: runs the command (ctest) in the build folder with one
-# Xvfb display per job; GUI cases each take one that no other running test holds, so they run side by
-# side without sharing a screen.
-ctest_on_displays() (
-    build="$1"
-    shift
+# on_test_displays <count> <build folder> <command...>: runs the command (ctest) in the build folder with
+# <count> Xvfb displays. A GUI case takes one that no other running test holds, so with one display per
+# job they run side by side without sharing a screen; Wine programs all use the first.
+on_test_displays() (
+    count="$1"
+    build="$2"
+    shift 2
     trap stop_test_displays EXIT
-    start_test_displays "$jobs" "$PWD/$build/displays"
+    start_test_displays "$count" "$PWD/$build/displays"
     cd "$build"
     "$@"
 )
@@ -59,7 +58,7 @@ kavo_configure . build/asan "${sanitizer_build[@]}" -DKAVO_SANITIZE=address,unde
 cmake --build build/asan -j"$jobs"
 
 stage "Tests: all"
-ctest_on_displays build/asan ctest --output-on-failure -j"$jobs" --timeout 900
+on_test_displays "$jobs" build/asan ctest --output-on-failure -j"$jobs" --timeout 900
 # The real-input walk's seeds and counts (KAVO_INPUT_WALK_SECONDS makes it longer).
 cat build/asan/input_walk/result.txt build/asan/input_walk/findings.txt 2>/dev/null || true
 free_stage_in_ci build/asan
@@ -77,7 +76,7 @@ cmake --build build/tsan -j"$jobs"
 
 stage "Tests: thread (ThreadSanitizer)"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/support/tsan.supp"
-(cd build/tsan && "${xvfb[@]}" setarch "$(uname -m)" -R ctest --output-on-failure -L thread -j"$jobs" --timeout 900)
+on_test_displays "$jobs" build/tsan setarch "$(uname -m)" -R ctest --output-on-failure -L thread -j"$jobs" --timeout 900
 free_stage_in_ci build/tsan
 
 stage "Build: Windows (MinGW-w64): core library, app, tests"
@@ -86,10 +85,10 @@ bash scripts/build-windows.sh all
 stage "Tests: Windows (under Wine)"
 # Every Wine program of the run shares one prefix and one display; its Wine server is ended afterwards
 # (a console host Wine leaves behind would keep it alive).
-(cd build/win && "${xvfb[@]}" bash -c \
+on_test_displays 1 build/win bash -c \
     'status=0; ctest --output-on-failure -j"$1" --timeout 900 || status=$?
      WINEPREFIX="$PWD/wineprefix" /usr/lib/wine/wineserver -k || true
-     exit "$status"' ctest "$jobs")
+     exit "$status"' ctest "$jobs"
 
 kavo_cache_report "$cache_before"
 stage "All tests passed"
