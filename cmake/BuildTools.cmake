@@ -27,7 +27,7 @@ if(KAVO_COMPILER_CACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
 endif()
 
 # The linker. Linking the sanitizer-instrumented test programs is most of what a rebuild from the cache
-# does, and mold does it in a fraction of the system linker's time (lld for the Windows build).
+# does, and mold does it in a fraction of the system linker's time.
 set(KAVO_LINKER "" CACHE STRING "Linker for every program (passed as -fuse-ld=<name>, e.g. mold); empty for the compiler's own")
 set(KAVO_LINKER_OPTIONS)
 if(KAVO_LINKER)
