@@ -29,6 +29,8 @@ struct Options
     {
         juce::String method, path;
         int delayMs = 0;
+        int nth = 0;        // 0: every such request; n: the n-th alone
+        bool usual = false; // the server's own answer instead of a 503
     };
     std::vector<SlowAnswer> slowAnswers;
 };
@@ -41,8 +43,11 @@ void printUsage()
                  "  --two-factor ...       the demo account asks for a code at sign-in, by the given road\n"
                  "  --demo-full-name NAME  the demo account's full name, as its profile answers it\n"
                  "  --token-file PATH      write a token the server issued for the demo account into PATH\n"
-                 "  --slow-answer METHOD,PATH,MS\n"
-                 "                         answer METHOD PATH only after MS milliseconds, with status 503\n";
+                 "  --slow-answer METHOD,PATH,MS[,N]\n"
+                 "                         answer METHOD PATH only after MS milliseconds, with status 503;\n"
+                 "                         with N, only the N-th such request (the others as usual)\n"
+                 "  --late-answer METHOD,PATH,MS\n"
+                 "                         answer METHOD PATH as usual, but only after MS milliseconds\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& options)
@@ -62,13 +67,19 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.demoFullName = value;
         else if (argument == "--token-file")
             options.tokenFile = value;
-        else if (argument == "--slow-answer")
+        else if (argument == "--slow-answer" || argument == "--late-answer")
         {
+            const bool usual = argument == "--late-answer";
             juce::StringArray parts;
             parts.addTokens(juce::String(value), ",", {});
-            if (parts.size() != 3 || !parts[2].containsOnly("0123456789") || parts[2].isEmpty())
+            const auto isCount = [](const juce::String& text)
+            { return text.isNotEmpty() && text.containsOnly("0123456789"); };
+            const bool withNth = !usual && parts.size() == 4;
+            if ((parts.size() != 3 && !withNth) || !isCount(parts[2]) ||
+                (withNth && (!isCount(parts[3]) || parts[3].getIntValue() < 1)))
                 return false;
-            options.slowAnswers.push_back({parts[0], parts[1], parts[2].getIntValue()});
+            options.slowAnswers.push_back(
+                {parts[0], parts[1], parts[2].getIntValue(), withNth ? parts[3].getIntValue() : 0, usual});
         }
         else
             return false;
@@ -181,9 +192,14 @@ int main(int argc, char** argv)
         server.setActivityListener(printLine);
         // For tests of what the app does while a request is under way.
         for (const auto& slow : options.slowAnswers)
-            server.script(slow.method, slow.path,
-                          standin::ScriptedAnswer::json(503, R"({"detail": "stand-in: slow answer"})")
-                              .delayedBy(slow.delayMs));
+        {
+            if (slow.nth > 1)
+                server.script(slow.method, slow.path, standin::ScriptedAnswer::asBuiltIn(), slow.nth - 1);
+            const auto answer =
+                slow.usual ? standin::ScriptedAnswer::asBuiltIn()
+                           : standin::ScriptedAnswer::json(503, R"({"detail": "stand-in: slow answer"})");
+            server.script(slow.method, slow.path, answer.delayedBy(slow.delayMs), slow.nth > 0 ? 1 : -1);
+        }
 
         printLine(server.baseUrl().toStdString());
         printLine("KAVO stand-in account server: a local stand-in with made-up data, not the real account "

@@ -84,8 +84,9 @@ struct StandinServer::Impl
         }
 
         auto answer = takeScript(request);
-        if (!answer.has_value())
+        if (!answer.has_value() || answer->builtIn)
         {
+            const int delayMs = answer.has_value() ? answer->delayMs : 0;
             Answer builtIn;
             try
             {
@@ -95,8 +96,8 @@ struct StandinServer::Impl
             {
                 builtIn = detailAnswer(500, juce::String("Stand-in error: ") + error.what());
             }
-            answer =
-                ScriptedAnswer{builtIn.status, builtIn.body, builtIn.contentType, 0, false, builtIn.headers};
+            answer = ScriptedAnswer{builtIn.status, builtIn.body, builtIn.contentType,
+                                    delayMs,        false,        builtIn.headers};
         }
 
         announce(

@@ -33,6 +33,13 @@ ScriptedAnswer ScriptedAnswer::dropped()
     return answer;
 }
 
+ScriptedAnswer ScriptedAnswer::asBuiltIn()
+{
+    ScriptedAnswer answer;
+    answer.builtIn = true;
+    return answer;
+}
+
 ScriptedAnswer ScriptedAnswer::delayedBy(int milliseconds) const
 {
     auto answer = *this;

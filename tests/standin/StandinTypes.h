@@ -32,11 +32,13 @@ struct ScriptedAnswer
     int delayMs = 0;             // wait before answering
     bool dropConnection = false; // close the connection without sending anything
     HeaderList headers;          // extra answer headers (e.g. Location)
+    bool builtIn = false;        // answer as the server itself does (after the delay, if any)
 
     static ScriptedAnswer json(int status, std::string body);
     static ScriptedAnswer html(int status, std::string body);
     static ScriptedAnswer empty(int status); // no body, no Content-Type
     static ScriptedAnswer dropped();
+    static ScriptedAnswer asBuiltIn(); // the server's own answer: lets requests before a scripted one through
     ScriptedAnswer delayedBy(int milliseconds) const;
     ScriptedAnswer withHeader(std::string name, std::string value) const;
 };

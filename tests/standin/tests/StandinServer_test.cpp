@@ -128,6 +128,8 @@ TEST_F(ServerFixture, ScriptedAnswersReplaceTheBuiltInOnesInOrder)
 {
     server.addAccount(plainAccount());
     const auto profileToken = server.issueToken("ada@example.org");
+    // A place holder lets the first request of the kind through to the server's own answer.
+    server.script("GET", "/api/v1/profile/", ScriptedAnswer::asBuiltIn(), 1);
     server.script("GET", "api/v1/profile/",
                   ScriptedAnswer::html(502, "<html><body>Bad gateway</body></html>"), 1);
     server.script("GET", "/api/v1/profile/", ScriptedAnswer::empty(200), 1);
@@ -142,6 +144,10 @@ TEST_F(ServerFixture, ScriptedAnswersReplaceTheBuiltInOnesInOrder)
     };
     const std::vector<Expected> profileAnswers{
         {502, "<html><body>Bad gateway</body></html>", "text/html; charset=utf-8"}, {200, "", ""}};
+    const auto first = getWithToken("/api/v1/profile/", profileToken);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 200);
+    EXPECT_EQ(parsed(first->body)["email"].toString(), "ada@example.org");
     for (const auto& expected : profileAnswers)
     {
         const auto result = getWithToken("/api/v1/profile/", profileToken);
@@ -169,7 +175,7 @@ TEST_F(ServerFixture, ScriptedAnswersReplaceTheBuiltInOnesInOrder)
     const auto unknown = client.Post("/api/v1/elsewhere/", "{}", "application/json");
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->status, 404);
-    EXPECT_EQ(server.requestsTo("GET", "api/v1/profile/").size(), 3u);
+    EXPECT_EQ(server.requestsTo("GET", "api/v1/profile/").size(), 4u);
 }
 
 TEST_F(ServerFixture, DroppedAndDelayedAnswers)
@@ -185,11 +191,22 @@ TEST_F(ServerFixture, DroppedAndDelayedAnswers)
     ASSERT_TRUE(late);
     EXPECT_EQ(late->body, "{\"late\":1}");
 
+    // The server's own answer, held back.
+    const auto usual = client.Get("/api/v1/profile/");
+    ASSERT_TRUE(usual);
+    server.script("GET", "/api/v1/profile/", ScriptedAnswer::asBuiltIn().delayedBy(300), 1);
+    const auto usualButLate = client.Get("/api/v1/profile/");
+    ASSERT_TRUE(usualButLate);
+    EXPECT_EQ(usualButLate->status, usual->status);
+    EXPECT_EQ(usualButLate->body, usual->body);
+
     // A client that gives up before the answer gets nothing.
     server.script("GET", "/api/v1/slower/", ScriptedAnswer::json(200, "{}").delayedBy(5000));
+    server.script("GET", "/api/v1/profile/", ScriptedAnswer::asBuiltIn().delayedBy(5000), 1);
     httplib::Client impatient("127.0.0.1", server.port());
     impatient.set_read_timeout(0, 100000);
     EXPECT_FALSE(impatient.Get("/api/v1/slower/"));
+    EXPECT_FALSE(impatient.Get("/api/v1/profile/"));
 }
 
 TEST(StandinServerLifetime, DestructionDoesNotWaitForADelayedAnswer)
