@@ -26,9 +26,15 @@ void NewProjectApplication::initialise(const juce::String&)
     mainWindow->setContentOwned(new MainComponent(), true);
 
     // A request that holds the message thread (some account requests run there) ends early when the
-    // window is asked to close, so the close is acted on at once instead of after the request.
+    // window is asked to close, so the close is acted on at once instead of after the request. Once the
+    // quit is under way, messages posted before it still run: a request one of them would start ends
+    // at once too.
     ProcessUtils::setMessageThreadStopCheck(
-        [this] { return mainWindow != nullptr && platform::isCloseRequestWaiting(*mainWindow); });
+        [this]
+        {
+            return juce::MessageManager::getInstance()->hasStopMessageBeenSent() ||
+                   (mainWindow != nullptr && platform::isCloseRequestWaiting(*mainWindow));
+        });
 }
 
 void NewProjectApplication::shutdown()

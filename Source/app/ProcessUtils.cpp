@@ -69,7 +69,10 @@ platform::ChildProcessRunner::Result runAndReport(const juce::StringArray& argum
     const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
     if (onMessageThread)
         runnerOptions.stopWhen = messageThreadStopCheck();
-    const auto result = Runner::run(arguments, runnerOptions);
+    // A wait that would be stopped at its first poll is not started: no child, no request sent.
+    const bool stopAlready = runnerOptions.stopWhen && runnerOptions.stopWhen();
+    const auto result =
+        stopAlready ? Runner::Result{Outcome::interrupted, -1} : Runner::run(arguments, runnerOptions);
 
     switch (result.outcome)
     {

@@ -37,9 +37,10 @@ public:
     static int exitCodeOf(const platform::ChildProcessRunner::Result& result) noexcept;
 
     // A child waited for on the message thread holds the window still: it cannot act on a close request
-    // until the wait returns. When set, `check` is asked while such a wait runs, and a true answer stops
-    // the child as an exit request of a worker's thread does. Set and cleared on the message thread;
-    // the application sets it for its main window.
+    // until the wait returns. When set, `check` is asked before such a child starts and while it runs: a
+    // true answer stops the child as an exit request of a worker's thread does, or starts none, with
+    // the same result. Set and cleared on the message thread; the application sets it for its main
+    // window.
     static void setMessageThreadStopCheck(std::function<bool()> check);
 
     // Splits at blanks outside double quotes; quotes are dropped, there is no escape character.

@@ -12,6 +12,18 @@
 
 namespace programs = testsupport::childprograms;
 
+namespace
+{
+struct ScopedStopCheck
+{
+    explicit ScopedStopCheck(std::function<bool()> check)
+    {
+        ProcessUtils::setMessageThreadStopCheck(std::move(check));
+    }
+    ~ScopedStopCheck() { ProcessUtils::setMessageThreadStopCheck({}); }
+};
+} // namespace
+
 TEST(ProcessUtils, SplitsAtBlanksOutsideQuotes)
 {
     struct Case
@@ -143,15 +155,6 @@ TEST(ProcessUtils, ArgumentListLogIsRedacted)
 
 TEST(ProcessUtils, OnlyTheMessageThreadsWaitsEndOnItsStopCheck)
 {
-    struct ScopedStopCheck
-    {
-        explicit ScopedStopCheck(std::function<bool()> check)
-        {
-            ProcessUtils::setMessageThreadStopCheck(std::move(check));
-        }
-        ~ScopedStopCheck() { ProcessUtils::setMessageThreadStopCheck({}); }
-    };
-
     testsupport::LogCapture log;
     int asked = 0;
     const ScopedStopCheck stopCheck([&asked] { return ++asked == 3; });
@@ -175,4 +178,23 @@ TEST(ProcessUtils, OnlyTheMessageThreadsWaitsEndOnItsStopCheck)
     EXPECT_EQ(workerResult, -1);
     EXPECT_EQ(asked, 3);
     EXPECT_TRUE(log.contains("Process timed out"));
+}
+
+TEST(ProcessUtils, AMessageThreadRequestAfterItsStopCheckSaidSoStartsNothing)
+{
+    // Once the app is quitting, a request that a queued message starts sends nothing and fails at once.
+    testsupport::TempRoots roots;
+    testsupport::LogCapture log;
+    testsupport::FakeCurl curl(roots.root().getChildFile("fakebin"));
+    curl.answerWith("the answer");
+    const ScopedStopCheck stopCheck([] { return true; });
+    ProcessUtils::RunOptions options;
+    options.stdoutFile = roots.temp().getChildFile("answer.txt");
+
+    ASSERT_TRUE(juce::MessageManager::existsAndIsCurrentThread());
+    EXPECT_EQ(ProcessUtils::runArgumentsSilentlyBlocking({"curl", "-s", "http://127.0.0.1:9/"}, options), -1);
+    EXPECT_EQ(curl.calls(), 0);
+    EXPECT_FALSE(options.stdoutFile.exists()) << "no child was started, so no output file was made";
+    EXPECT_TRUE(log.contains("Process stopped: the window was asked to close"));
+    EXPECT_TRUE(log.contains("Command completed with exit code: -1"));
 }

@@ -2,8 +2,8 @@
 # A close request, as a window manager sends it (WM_DELETE_WINDOW), must end the app with exit code 0
 # within 5 s, reporting no fault, in every state the window can be in. Each row of the table is one
 # state, brought about through real input in a fresh session. Where the state is a request under way,
-# the row's stand-in holds that answer back (then answers it with status 503); the close request goes
-# out while the request waits.
+# the row's stand-in holds that answer back (then answers it with status 503), and any other the row
+# names; the close request goes out while the first waits.
 #
 #   close_requests.sh <app> <stand-in server> <window probe> <input driver> <layout probe> <out>
 set -euo pipefail
@@ -65,6 +65,17 @@ usage_request() {
     wait_for_log "$out/app.log" "GET [^ ]*/api/v1/ai/chat/usage"
 }
 
+# The usage request holds the message thread while the hearing-test list's answer arrives on the API
+# thread, 1 s late: the profile request that answer starts (the session's second) waits in the message
+# queue behind the usage request and behind the window-system events the close request will bring, and
+# starts once the quit is under way.
+usage_then_profile() {
+    sign_in
+    wait_for_log "$out/app.log" "GET [^ ]*/api/v1/ai/chat/usage"
+    wait_for_log "$out/standin.log" "GET /api/v1/hearing-test/test/[^ ]* -> "
+    sleep 2
+}
+
 # The hearing-test list, fetched on the API thread after sign-in.
 tests_request() {
     sign_in
@@ -84,16 +95,17 @@ ai_answer() {
     sleep 1
 }
 
-# state                        | answer held back (method,path,ms) | steps
+# state                        | stand-in options: answers held back | steps
 cases=(
     "error dialog                 ||error_dialog"
     "export notice                ||export_notice"
     "page switch                  ||page_switch"
     "migration window             ||migration_window"
-    "usage request, answer in 4 s |GET,api/v1/ai/chat/usage,4000|usage_request"
-    "usage request, answer in 20 s|GET,api/v1/ai/chat/usage,20000|usage_request"
-    "tests list request           |GET,api/v1/hearing-test/test/,20000|tests_request"
-    "AI answer                    |POST,api/v1/ai/chat/,20000|ai_answer"
+    "usage request, answer in 4 s |--slow-answer GET,api/v1/ai/chat/usage,4000|usage_request"
+    "usage request, answer in 20 s|--slow-answer GET,api/v1/ai/chat/usage,20000|usage_request"
+    "usage, then queued profile   |--slow-answer GET,api/v1/ai/chat/usage,20000 --late-answer GET,api/v1/hearing-test/test/,1000 --slow-answer GET,api/v1/profile/,20000,2|usage_then_profile"
+    "tests list request           |--slow-answer GET,api/v1/hearing-test/test/,20000|tests_request"
+    "AI answer                    |--slow-answer POST,api/v1/ai/chat/,20000|ai_answer"
 )
 
 failed=()
@@ -105,8 +117,7 @@ for row in "${cases[@]}"; do
         mkdir -p "$out"
         work="$(mktemp -d)"
         trap session_cleanup EXIT
-        standin_options=()
-        [[ -z "$slow" ]] || standin_options=(--slow-answer "$slow")
+        read -r -a standin_options <<<"$slow"
 
         session_prepare
         add_old_product_files
@@ -114,9 +125,13 @@ for row in "${cases[@]}"; do
         start_app "$out/app.log"
         "$steps"
 
+        # A close signs nobody out: the saved sign-in stays as it was.
+        [[ ! -e "$token_file" ]] || cp "$token_file" "$work/token-before-close"
         started=$(date +%s%N)
         "$probe" close "$window"
         expect_clean_exit "$close_limit_seconds" "$out/app.log"
+        [[ ! -e "$work/token-before-close" ]] || cmp -s "$work/token-before-close" "$token_file" ||
+            fail "the saved sign-in changed or went at the close"
         echo "$state: exit code 0, $(( ($(date +%s%N) - started) / 1000000 )) ms after the close request"
     ) || failed+=("$state")
 done
