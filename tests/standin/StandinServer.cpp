@@ -96,8 +96,9 @@ struct StandinServer::Impl
             {
                 builtIn = detailAnswer(500, juce::String("Stand-in error: ") + error.what());
             }
-            answer = ScriptedAnswer{builtIn.status, builtIn.body, builtIn.contentType,
-                                    delayMs,        false,        builtIn.headers};
+            answer =
+                ScriptedAnswer{builtIn.status, builtIn.body, builtIn.contentType, 0, false, builtIn.headers}
+                    .delayedBy(delayMs);
         }
 
         announce(
