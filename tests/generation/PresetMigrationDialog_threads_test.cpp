@@ -73,7 +73,9 @@ TEST_F(PresetMigrationDialogRunTest, WindowRefusesToCloseWhileARunIsOnItsWay)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(window->getName(), "KAVO Migration Tool");
 
-    click(button(*dialog, "Start Migration"));
+    // Started through the dialog's click handler itself, with no pump before the close attempts: under
+    // ThreadSanitizer on two cores one pump can run the window's first paint, which outlasts the run.
+    dialog->buttonClicked(&button(*dialog, "Start Migration"));
     ASSERT_TRUE(dialog->isMigrationRunning());
     window->closeButtonPressed();
     window->escapeKeyPressed();
