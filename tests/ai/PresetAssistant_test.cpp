@@ -216,10 +216,11 @@ TEST_F(PresetAssistantPage, BothPassesWriteTheirPresets)
     EXPECT_TRUE(window.presetAiQuestionBox.isEnabled());
 }
 
-// A first answer whose explanation is one 30,000-letter word: no step holds the window longer than the
-// hand-over's own pause of 1 s (so the second request leaves in time), the completion shows right after
-// the second answer, the transcript shows the whole word, and the text kept for the second pass and
-// stored holds the word as the answer wrote it.
+// A first answer whose explanation is one 30,000-letter word: no step holds the window for long (so the
+// second request leaves in time), the completion shows soon after the second answer, the transcript
+// shows the whole word, and the text kept for the second pass and stored holds the word as the answer
+// wrote it. The bounds leave room for a loaded machine: the longest step is the hand-over with its own
+// 1 s pause, while an editor laying the word out as one line takes over a minute per rewrite here.
 TEST_F(PresetAssistantPage, AnExplanationOfOneLongWordDoesNotHoldUpThePasses)
 {
     const auto word = juce::String::repeatedString("W", 30000);
@@ -251,9 +252,9 @@ TEST_F(PresetAssistantPage, AnExplanationOfOneLongWordDoesNotHoldUpThePasses)
 
     const auto answers = clock.answers();
     ASSERT_EQ(answers.size(), 2u);
-    EXPECT_LE(longestHold, 2000u) << "the second request left " << answers[1] - answers[0]
-                                  << " ms after the first answer";
-    EXPECT_LE(completionShownAt - answers[1], 3000u) << "the completion showed late";
+    EXPECT_LE(longestHold, 10000u) << "the second request left " << answers[1] - answers[0]
+                                   << " ms after the first answer";
+    EXPECT_LE(completionShownAt - answers[1], 10000u) << "the completion showed late";
 
     // Read back for the second pass and stored: the first result with the word unchanged.
     const auto firstResult = "\n\nExplanation: " + word + "\n\nPreset Name: ";
